@@ -1,0 +1,118 @@
+// The compiled script file: the only contract between the compiler and the
+// runtime that evaluates scripts. Everything the compiler writes, and every
+// tool that reads compiled files, takes its numbers from here.
+//
+// All integers are unsigned little-endian; floats are IEEE 754 single
+// precision, little-endian. N parameters, L = sum(name length + 1),
+// C constants, K instructions:
+//
+//   offset        size  field
+//   0             2     version         kFormatVersion
+//   2             4     paramBlockSize  1 + L (bytes up to the input source)
+//   6             1     paramCount      N, 0..kMaxParams
+//   7             L     paramNames      N names, each followed by a NUL
+//   7+L           4     inputSource     InputSource
+//   11+L          4     outputForm      OutputForm
+//   15+L          4     flags           kUsesTime | kUsesParams
+//   19+L          4     constantCount   C, 0..kMaxConstants
+//   23+L          4C    constants       float32 each; constant i is register 40+i
+//   23+L+4C       4     codeSize        4K
+//   27+L+4C       4K    code            K instructions, in execution order
+//
+// One instruction:
+//
+//   +--------+--------+--------+--------+
+//   | opcode |   a    |   b    |  dest  |
+//   +--------+--------+--------+--------+
+//   a is the function number for kOpCall; b is 0 for kOpNegate and kOpMove.
+#ifndef VETRASC_COMPILER_COMPILED_FORMAT_H_
+#define VETRASC_COMPILER_COMPILED_FORMAT_H_
+
+#include <cstdint>
+
+namespace vetrasc {
+
+constexpr uint16_t kFormatVersion = 1;
+
+// The runtime loads scripts into a buffer of this size.
+constexpr uint32_t kMaxBytecodeSize = 8192;
+// The runtime keeps one register per parameter, constant and temporary.
+constexpr uint32_t kMaxParams = 6;
+constexpr uint32_t kMaxConstants = 32;
+constexpr uint32_t kTemporaryCount = 16;
+constexpr uint32_t kInstructionSize = 4;
+
+// Field offsets that do not depend on the parameter names.
+constexpr uint32_t kParamBlockSizeOffset = 2;
+constexpr uint32_t kParamCountOffset = 6;
+constexpr uint32_t kParamNamesOffset = 7;
+
+// Register file. A register number is one byte of an instruction.
+constexpr uint8_t kFirstTemporaryRegister = 0;   // 16 temporaries
+constexpr uint8_t kFirstMatrixRegister = 16;     // 16 + 4 * row + column
+constexpr uint8_t kLastMatrixRegister = 31;
+constexpr uint8_t kFirstParamRegister = 32;      // in declaration order
+constexpr uint8_t kLastParamRegister = 37;
+constexpr uint8_t kRegisterTime = 38;
+constexpr uint8_t kRegisterElapsed = 39;
+constexpr uint8_t kFirstConstantRegister = 40;   // in order of first use
+constexpr uint8_t kLastConstantRegister = 71;
+constexpr uint8_t kRegisterLevelOffsetX = 72;
+constexpr uint8_t kRegisterLevelOffsetY = 73;
+constexpr uint8_t kRegisterLevelOffsetZ = 74;
+constexpr uint32_t kMatrixRows = 4;
+constexpr uint32_t kMatrixColumns = 4;
+
+// Opcodes; the syntax tree's node kinds carry the same numbers.
+enum Opcode : uint8_t {
+  kOpAdd = 0,
+  kOpSubtract = 1,
+  kOpMultiply = 2,
+  kOpDivide = 3,
+  kOpModulo = 4,
+  kOpCall = 5,
+  kOpNegate = 6,
+  kOpMove = 7,
+  kOpLess = 8,
+  kOpGreater = 9,
+};
+constexpr uint8_t kOpcodeCount = 10;
+
+// Built-in functions, by the number stored in byte a of kOpCall.
+enum Function : uint8_t {
+  kFunctionSin = 0,
+  kFunctionCos = 1,
+  kFunctionTan = 2,
+  kFunctionSqrSin = 3,
+  kFunctionSqrCos = 4,
+  kFunctionDegToRad = 5,
+};
+constexpr uint8_t kFunctionCount = 6;
+// Indexed by Function; matched without regard to case.
+inline constexpr const char* kFunctionNames[kFunctionCount] = {
+    "Sin", "Cos", "Tan", "SqrSin", "SqrCos", "DegToRad"};
+
+enum class InputSource : uint32_t {
+  CSNormal = 0,
+  CSPos = 1,
+  CSReflection = 2,
+  WSNormal = 3,
+  WSPos = 4,
+  WSReflection = 5,
+  UV = 6,
+};
+
+enum class OutputForm : uint32_t {
+  TexCoord2 = 0,
+  TexCoord3 = 1,
+  TexCoord3Proj = 2,
+  TexCoord4Proj = 3,
+};
+
+// Usage flags: what the body reads. Being assigned to is no read.
+constexpr uint32_t kUsesTime = 1u << 0;    // "Time" or "Elapsed"
+constexpr uint32_t kUsesParams = 1u << 1;  // any user parameter
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_COMPILER_COMPILED_FORMAT_H_
