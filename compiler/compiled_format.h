@@ -48,14 +48,14 @@ constexpr uint32_t kParamCountOffset = 6;
 constexpr uint32_t kParamNamesOffset = 7;
 
 // Register file. A register number is one byte of an instruction.
-constexpr uint8_t kFirstTemporaryRegister = 0;   // 16 temporaries
-constexpr uint8_t kFirstMatrixRegister = 16;     // 16 + 4 * row + column
+constexpr uint8_t kFirstTemporaryRegister = 0;  // 16 temporaries
+constexpr uint8_t kFirstMatrixRegister = 16;    // 16 + 4 * row + column
 constexpr uint8_t kLastMatrixRegister = 31;
-constexpr uint8_t kFirstParamRegister = 32;      // in declaration order
+constexpr uint8_t kFirstParamRegister = 32;  // in declaration order
 constexpr uint8_t kLastParamRegister = 37;
 constexpr uint8_t kRegisterTime = 38;
 constexpr uint8_t kRegisterElapsed = 39;
-constexpr uint8_t kFirstConstantRegister = 40;   // in order of first use
+constexpr uint8_t kFirstConstantRegister = 40;  // in order of first use
 constexpr uint8_t kLastConstantRegister = 71;
 constexpr uint8_t kRegisterLevelOffsetX = 72;
 constexpr uint8_t kRegisterLevelOffsetY = 73;
@@ -89,8 +89,8 @@ enum Function : uint8_t {
 };
 constexpr uint8_t kFunctionCount = 6;
 // Indexed by Function; matched without regard to case.
-inline constexpr const char* kFunctionNames[kFunctionCount] = {
-    "Sin", "Cos", "Tan", "SqrSin", "SqrCos", "DegToRad"};
+inline constexpr const char* kFunctionNames[kFunctionCount] = {"Sin",    "Cos",    "Tan",
+                                                               "SqrSin", "SqrCos", "DegToRad"};
 
 enum class InputSource : uint32_t {
   CSNormal = 0,

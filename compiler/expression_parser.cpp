@@ -1,0 +1,306 @@
+// Statements, expressions and names, by recursive descent.
+//
+// Every parse function starts at the current token and leaves the first token
+// it did not use current; on failure that is the token it failed at, so each
+// level above judges it again. Nodes belong to the tree's arena, so a failed
+// parse has nothing to release.
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "compiler/ascii.h"
+#include "compiler/script_compiler.h"
+
+namespace vetrasc {
+namespace {
+
+struct NamedRegister {
+  const char* name;
+  uint8_t reg;
+};
+
+// Matched without regard to case, before any parameter.
+constexpr NamedRegister kBuiltinRegisters[] = {
+    {"Time", kRegisterTime},
+    {"Elapsed", kRegisterElapsed},
+    {"LevelOffsetX", kRegisterLevelOffsetX},
+    {"LevelOffsetY", kRegisterLevelOffsetY},
+    {"LevelOffsetZ", kRegisterLevelOffsetZ},
+};
+constexpr char kMatrixPrefix[] = "Mat";
+
+// A token of 255 digits stays far below the double range, so parsing a
+// literal never overflows.
+static_assert(kMaxTokenLength < std::numeric_limits<double>::max_exponent10);
+
+// The literal's longest leading "digits[.digits]", read in double precision
+// (in no particular locale) and rounded to single precision.
+float LiteralValue(const char* text, const char* textEnd) {
+  double value = 0;
+  std::from_chars(text, textEnd, value, std::chars_format::fixed);
+  // Halfway between FLT_MAX and the next power of two: from here on the
+  // nearest single-precision value is infinity.
+  constexpr double kSingleOverflow = 0x1.ffffffp127;
+  if (value >= kSingleOverflow) return std::numeric_limits<float>::infinity();
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  return static_cast<float>(value);
+}
+
+bool AdditiveKind(TokenKind token, NodeKind& kind) {
+  switch (token) {
+    case TokenKind::Plus:
+      kind = NodeKind::Add;
+      return true;
+    case TokenKind::Minus:
+      kind = NodeKind::Subtract;
+      return true;
+    case TokenKind::LessSign:
+      kind = NodeKind::Less;
+      return true;
+    case TokenKind::GreaterSign:
+      kind = NodeKind::Greater;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MultiplicativeKind(TokenKind token, NodeKind& kind) {
+  switch (token) {
+    case TokenKind::Star:
+      kind = NodeKind::Multiply;
+      return true;
+    case TokenKind::Slash:
+      kind = NodeKind::Divide;
+      return true;
+    case TokenKind::Percent:
+      kind = NodeKind::Modulo;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// statement := expression ( ";" | ")" | "=" expression )
+// The ";" stays current for the body; a ")" is consumed, closing a group.
+NodeId ScriptCompiler::ParseStatement() {
+  const NodeId left = ParseExpression();
+  if (abandoned) return kNoNode;
+  switch (tokenKind) {
+    case TokenKind::Semicolon:
+      if (parenDepth > 0) {
+        Report("Unable to find matching parenthesis before end of line");
+        return kNoNode;
+      }
+      return left;
+    case TokenKind::RightParen:
+      if (parenDepth == 0) {
+        Report("Too many closing parenthesis");
+        return kNoNode;
+      }
+      NextToken();
+      --parenDepth;
+      return left;
+    case TokenKind::EqualSign:
+      return ParseAssignment(left);
+    default:
+      Report("Invalid token");
+      return kNoNode;
+  }
+}
+
+// assignment := name "=" expression; the token after it is the caller's.
+NodeId ScriptCompiler::ParseAssignment(NodeId target) {
+  if (target == kNoNode || tree[target].kind != NodeKind::Leaf) {
+    Report("Invalid left hand statement in assignment");
+    return kNoNode;
+  }
+  const int reg = tree[target].value;
+  if (reg >= kFirstConstantRegister && reg <= kLastConstantRegister) {
+    Report("Attempting to assign to a constant");
+    return kNoNode;
+  }
+  NextToken();
+  const NodeId expression = ParseExpression();
+  if (expression == kNoNode) return kNoNode;
+  return MakeNode(NodeKind::Assign, 0, target, expression);
+}
+
+// expression := term { ("+" | "-" | "<" | ">") term }
+// A missing left operand is carried into the node: its diagnostic already
+// failed the compilation, and parsing goes on.
+NodeId ScriptCompiler::ParseExpression() {
+  NodeId left = ParseTerm();
+  NodeKind kind;
+  while (!abandoned && AdditiveKind(tokenKind, kind)) {
+    NextToken();
+    const NodeId right = ParseTerm();
+    if (right == kNoNode) return kNoNode;
+    left = MakeNode(kind, 0, left, right);
+    if (left == kNoNode) return kNoNode;
+  }
+  return left;
+}
+
+// term := primary { ("*" | "/" | "%") primary }
+NodeId ScriptCompiler::ParseTerm() {
+  NodeId left = ParsePrimary();
+  NodeKind kind;
+  while (!abandoned && MultiplicativeKind(tokenKind, kind)) {
+    NextToken();
+    const NodeId right = ParsePrimary();
+    if (right == kNoNode) return kNoNode;
+    left = MakeNode(kind, 0, left, right);
+    if (left == kNoNode) return kNoNode;
+  }
+  return left;
+}
+
+// primary := number | name | function "(" group | "-" primary | "(" group
+NodeId ScriptCompiler::ParsePrimary() {
+  switch (tokenKind) {
+    case TokenKind::Number:
+      return ParseNumber();
+    case TokenKind::Identifier:
+      return ParseName();
+    case TokenKind::Minus: {
+      const NodeId operand = ParseNested(&ScriptCompiler::ParsePrimary);
+      if (operand == kNoNode) return kNoNode;
+      return MakeNode(NodeKind::Negate, 0, operand, kNoNode);
+    }
+    case TokenKind::LeftParen:
+      return ParseNested(&ScriptCompiler::ParseGroup);
+    default:
+      Report("Invalid token found");
+      return kNoNode;
+  }
+}
+
+// group := statement, after a "(" that the statement's ")" closes
+NodeId ScriptCompiler::ParseGroup() {
+  ++parenDepth;
+  return ParseStatement();
+}
+
+// Consumes the current "-" or "(" and parses what it applies to. The lexer
+// repeats the last token at the end of the text, so an operand missing there
+// would be asked for forever: it ends the parse instead.
+NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
+  if (nestingDepth == kMaxNesting) {
+    Report(
+        "Expression is nested too deeply. Reduce the nesting of parentheses, unary minus "
+        "signs and function calls");
+    abandoned = true;
+    return kNoNode;
+  }
+  const int32_t tokenLine = line;
+  if (!NextToken()) {
+    ReportAt(tokenLine, "Unexpected end of script");
+    abandoned = true;
+    return kNoNode;
+  }
+  ++nestingDepth;
+  const NodeId node = (this->*parse)();
+  --nestingDepth;
+  return node;
+}
+
+// The constant is pooled while the literal is current, so a full pool is
+// reported on the literal's line.
+NodeId ScriptCompiler::ParseNumber() {
+  const char* textEnd = tokenText + std::char_traits<char>::length(tokenText);
+  const int reg = AddConstant(LiteralValue(tokenText, textEnd));
+  NextToken();
+  return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
+}
+
+NodeId ScriptCompiler::ParseName() {
+  uint8_t reg;
+  if (LookupVariable(tokenText, reg)) {
+    NextToken();
+    return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
+  }
+  uint8_t function;
+  if (LookupFunction(tokenText, function)) return ParseCall(function);
+  Report("Invalid variable found");
+  return kNoNode;
+}
+
+// call := function "(" group
+NodeId ScriptCompiler::ParseCall(uint8_t function) {
+  NextToken();
+  if (tokenKind != TokenKind::LeftParen) {
+    Report("Expected ( after function name");
+    return kNoNode;
+  }
+  const NodeId argument = ParseNested(&ScriptCompiler::ParseGroup);
+  if (argument == kNoNode) return kNoNode;
+  return MakeNode(NodeKind::Call, function, kNoNode, argument);
+}
+
+bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
+  for (const NamedRegister& builtin : kBuiltinRegisters) {
+    if (EqualsIgnoreCase(name, builtin.name)) {
+      reg = builtin.reg;
+      return true;
+    }
+  }
+  // Every name that begins with "Mat" is a matrix register, whatever follows.
+  if (StartsWithIgnoreCase(name, kMatrixPrefix))
+    return LookupMatrix(name + sizeof kMatrixPrefix - 1, reg);
+  const int param = FindParam(name);
+  if (param < 0) return false;
+  reg = static_cast<uint8_t>(kFirstParamRegister + param);
+  return true;
+}
+
+// The digits after "Mat" are row * 10 + column, read as a wrapping 32-bit
+// number; anything after them is ignored.
+bool ScriptCompiler::LookupMatrix(const char* digits, uint8_t& reg) {
+  uint32_t index = 0;
+  for (; IsDigit(static_cast<unsigned char>(*digits)); ++digits) {
+    index = index * 10 + static_cast<uint32_t>(*digits - '0');
+  }
+  const uint32_t row = index / 10;
+  const uint32_t column = index % 10;
+  if (row >= kMatrixRows || column >= kMatrixColumns) {
+    Report("Invalid matrix index");
+    return false;
+  }
+  reg = static_cast<uint8_t>(kFirstMatrixRegister + kMatrixColumns * row + column);
+  return true;
+}
+
+bool ScriptCompiler::LookupFunction(const char* name, uint8_t& number) {
+  for (uint8_t i = 0; i < kFunctionCount; ++i) {
+    if (EqualsIgnoreCase(name, kFunctionNames[i])) {
+      number = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ScriptCompiler::AddConstant(float value) {
+  for (uint32_t i = 0; i < constantCount; ++i) {
+    if (constants[i] == value) return static_cast<int>(kFirstConstantRegister + i);
+  }
+  if (constantCount == kMaxConstants) {
+    Report(
+        "There are too many constants in the script. Please try and reduce some, or increase the "
+        "maximum constant count.");
+    return -1;
+  }
+  constants[constantCount] = value;
+  return static_cast<int>(kFirstConstantRegister + constantCount++);
+}
+
+NodeId ScriptCompiler::MakeNode(NodeKind kind, int value, NodeId left, NodeId right) {
+  const NodeId node = tree.New(kind, value, left, right);
+  if (node == kNoNode) Report("Out of memory");
+  return node;
+}
+
+}  // namespace vetrasc

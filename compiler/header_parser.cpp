@@ -1,0 +1,178 @@
+// The top of the parser: section order, header declarations and the body.
+#include <cstring>
+
+#include "compiler/script_compiler.h"
+
+namespace vetrasc {
+
+// "Input" and "Output" take one keyword each; the keywords' token kinds run in
+// the same order as the values written for them.
+struct ScriptCompiler::DeclarationRule {
+  TokenKind keyword;
+  TokenKind firstValue;
+  TokenKind lastValue;
+  const char* missingKeyword;
+  const char* missingSemicolon;
+};
+
+namespace {
+
+constexpr int Ordinal(TokenKind kind) {
+  return static_cast<int>(kind);
+}
+
+static_assert(Ordinal(TokenKind::UV) - Ordinal(TokenKind::CSNormal) ==
+              static_cast<int>(InputSource::UV));
+static_assert(Ordinal(TokenKind::TexCoord4Proj) - Ordinal(TokenKind::TexCoord2) ==
+              static_cast<int>(OutputForm::TexCoord4Proj));
+
+}  // namespace
+
+// script := params input output "BeginScript" { statement ";" } "EndScript"
+bool ScriptCompiler::ParseScript() {
+  const bool ok = ParseSections();
+  tree.Clear();
+  return ok;
+}
+
+bool ScriptCompiler::ParseSections() {
+  NextToken();
+  AppendU16(kFormatVersion);
+  if (!ParseUserParams() || !ParseInput() || !ParseOutput()) return false;
+  // The flags depend on the whole body; patched once it is compiled.
+  const uint32_t flagsOffset = BytesWritten();
+  AppendU32(0);
+  if (tokenKind != TokenKind::BeginScript) {
+    Report("Expected token BeginScript");
+    return false;
+  }
+  NextToken();
+  NodeId body = kNoNode;
+  if (!ParseBody(body)) return false;
+  return EmitBody(body, flagsOffset);
+}
+
+// body := { statement ";" } "EndScript"; a chain of Sequence nodes in source order.
+bool ScriptCompiler::ParseBody(NodeId& head) {
+  NodeId tail = kNoNode;
+  while (tokenKind != TokenKind::EndScript) {
+    const NodeId statement = ParseStatement();
+    if (abandoned) return false;
+    if (tokenKind != TokenKind::Semicolon) {
+      Report("Expected semicolon at end of line");
+      return false;
+    }
+    NextToken();
+    if (statement == kNoNode) return false;
+    const NodeId link = MakeNode(NodeKind::Sequence, 0, statement, kNoNode);
+    if (link == kNoNode) return false;
+    if (tail == kNoNode) {
+      head = link;
+    } else {
+      tree.SetRight(tail, link);
+    }
+    tail = link;
+  }
+  return true;
+}
+
+// The back end runs on a body without statements too: no flags, no code.
+bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
+  if (body != kNoNode && !AllocateRegisters(body, 0)) return false;
+  WriteU32At(ComputeFlags(body), flagsOffset);
+  EmitConstants();
+  // The code size is known only after the code is emitted.
+  const uint32_t codeSizeOffset = BytesWritten();
+  AppendU32(0);
+  const uint32_t codeStart = BytesWritten();
+  if (body != kNoNode) EmitCode(body);
+  WriteU32At(BytesWritten() - codeStart, codeSizeOffset);
+  return true;
+}
+
+// params := "UserParams" { name [","] } ";"
+bool ScriptCompiler::ParseUserParams() {
+  if (tokenKind != TokenKind::UserParams) {
+    Report("Expected token ParamList");
+    return false;
+  }
+  NextToken();
+  while (tokenKind != TokenKind::Semicolon) {
+    if (tokenKind != TokenKind::Identifier) {
+      Report("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
+      return false;
+    }
+    if (!AddParam(tokenText)) return false;
+    NextToken();
+    if (tokenKind == TokenKind::Comma) NextToken();
+  }
+  NextToken();
+  uint32_t blockSize = 1;  // the count byte, then each name and its NUL
+  for (uint32_t i = 0; i < paramCount; ++i) {
+    blockSize += static_cast<uint32_t>(std::strlen(paramNames[i])) + 1;
+  }
+  AppendU32(blockSize);
+  AppendU8(static_cast<uint8_t>(paramCount));
+  for (uint32_t i = 0; i < paramCount; ++i) AppendName(paramNames[i]);
+  return true;
+}
+
+bool ScriptCompiler::AddParam(const char* name) {
+  if (paramCount == kMaxParams) {
+    Report("Too many user parameters are specified");
+    return false;
+  }
+  if (FindParam(name) >= 0) {
+    Report("Two parameters have the same name");
+    return false;
+  }
+  std::strcpy(paramNames[paramCount++], name);
+  return true;
+}
+
+int ScriptCompiler::FindParam(const char* name) const {
+  for (uint32_t i = 0; i < paramCount; ++i) {
+    if (std::strcmp(paramNames[i], name) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// input := "Input" source ";"
+bool ScriptCompiler::ParseInput() {
+  static constexpr DeclarationRule kInput = {TokenKind::Input, TokenKind::CSNormal, TokenKind::UV,
+                                             "Expected token Input",
+                                             "Expected semicolon at the end of the input type"};
+  return ParseDeclaration(kInput);
+}
+
+// output := "Output" form ";"
+bool ScriptCompiler::ParseOutput() {
+  static constexpr DeclarationRule kOutput = {TokenKind::Output, TokenKind::TexCoord2,
+                                              TokenKind::TexCoord4Proj, "Expected token Output",
+                                              "Expected semicolon at the end of the output type"};
+  return ParseDeclaration(kOutput);
+}
+
+bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
+  if (tokenKind != rule.keyword) {
+    Report(rule.missingKeyword);
+    return false;
+  }
+  NextToken();
+  if (Ordinal(tokenKind) < Ordinal(rule.firstValue) ||
+      Ordinal(tokenKind) > Ordinal(rule.lastValue)) {
+    Report("Invalid input type");  // for outputs too
+    return false;
+  }
+  const auto value = static_cast<uint32_t>(Ordinal(tokenKind) - Ordinal(rule.firstValue));
+  NextToken();
+  if (tokenKind != TokenKind::Semicolon) {
+    Report(rule.missingSemicolon);
+    return false;
+  }
+  NextToken();
+  AppendU32(value);
+  return true;
+}
+
+}  // namespace vetrasc

@@ -71,15 +71,17 @@ class ScriptCompiler {
   void CollectToken(char first);
 
   // Script structure and header declarations (header_parser.cpp).
+  struct DeclarationRule;
   bool ParseScript();
-  bool ParseHeader();
-  NodeId ParseBody();
+  bool ParseSections();
+  bool ParseBody(NodeId& head);
+  bool EmitBody(NodeId body, uint32_t flagsOffset);
   bool ParseUserParams();
   bool ParseInput();
   bool ParseOutput();
+  bool ParseDeclaration(const DeclarationRule& rule);
   bool AddParam(const char* name);
   int FindParam(const char* name) const;
-  bool EmitBody(NodeId body, uint32_t flagsOffset);
 
   // Statements, expressions and names (expression_parser.cpp).
   NodeId ParseStatement();
@@ -87,20 +89,22 @@ class ScriptCompiler {
   NodeId ParseExpression();
   NodeId ParseTerm();
   NodeId ParsePrimary();
+  NodeId ParseGroup();
+  NodeId ParseNested(NodeId (ScriptCompiler::*parse)());
   NodeId ParseNumber();
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
-  NodeId ParseNested(NodeId (ScriptCompiler::*parse)());
   bool LookupVariable(const char* name, uint8_t& reg);
+  bool LookupMatrix(const char* digits, uint8_t& reg);
   static bool LookupFunction(const char* name, uint8_t& number);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
   // Register allocation and code emission (back_end.cpp).
-  bool AllocateRegisters(NodeId node, uint32_t depth);
-  uint32_t ComputeFlags(NodeId node) const;
+  bool AllocateRegisters(NodeId root, uint32_t depth);
+  uint32_t ComputeFlags(NodeId root) const;
   void EmitConstants();
-  void EmitCode(NodeId node);
+  void EmitCode(NodeId root);
   void EmitInstruction(const SyntaxNode& node);
 
   DiagnosticCallback callback = nullptr;

@@ -50,7 +50,7 @@ class SyntaxTree {
   static constexpr unsigned kDefaultBlockShift = 12;
 
   /// Blocks hold 2^blockShift nodes; tests use 0 so that every node is an allocation.
-  explicit SyntaxTree(unsigned blockShift = kDefaultBlockShift) : blockShift(blockShift) {}
+  explicit SyntaxTree(unsigned shift = kDefaultBlockShift) : blockShift(shift) {}
 
   /// Adds a node and makes it the parent of its children; kNoNode when out of memory.
   NodeId New(NodeKind kind, int value, NodeId left, NodeId right);
@@ -58,6 +58,12 @@ class SyntaxTree {
   SyntaxNode& operator[](NodeId id) { return Slot(id - 1); }
   const SyntaxNode& operator[](NodeId id) const {
     return const_cast<SyntaxTree*>(this)->Slot(id - 1);
+  }
+
+  /// Appends `right` to a chain: it becomes the right child of `node`.
+  void SetRight(NodeId node, NodeId right) {
+    (*this)[node].right = right;
+    (*this)[right].parent = node;
   }
 
   /// Releases every node.
