@@ -30,8 +30,13 @@ bool Accepts(CharClass tokenClass, unsigned char c) {
 }
 
 TokenKind WordKind(const char* text) {
+  // Most comparisons fail at the first character; test it before the rest.
+  const unsigned char first = FoldCase(static_cast<unsigned char>(text[0]));
   for (const TokenText& entry : kTokenTexts) {
-    if (EqualsIgnoreCase(text, entry.text)) return entry.kind;
+    if (first == FoldCase(static_cast<unsigned char>(entry.text[0])) &&
+        EqualsIgnoreCase(text + 1, entry.text + 1)) {
+      return entry.kind;
+    }
   }
   return TokenKind::Identifier;
 }
