@@ -1,0 +1,161 @@
+// Reading the script file, running the compiler and writing the compiled file.
+#include "cli/compile_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "cli/console.h"
+#include "compiler/script_compiler.h"
+
+namespace vetrasc {
+namespace {
+
+// A compiler diagnostic has at most 272 characters; the rest is headroom.
+constexpr size_t kDiagnosticBufferSize = 2048;
+// First block for a script whose size cannot be learned in advance; doubled
+// whenever it fills.
+constexpr size_t kFirstReadSize = 4096;
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+void PrintAllocationFailure(size_t size) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%zu", size);
+  PrintLine({"Error: Unable to allocate ", digits, " bytes for storing the script"});
+}
+
+// A block for `size` characters of script and the NUL after them.
+bool AllocateText(size_t size, std::unique_ptr<char[]>& text) {
+  if (size < SIZE_MAX) text.reset(new (std::nothrow) char[size + 1]);
+  if (size == SIZE_MAX || !text) {
+    PrintAllocationFailure(size);
+    return false;
+  }
+  return true;
+}
+
+// Opens the script for reading; a directory counts as a file that cannot be opened.
+File OpenScript(const char* name) {
+  File file(std::fopen(name, "r"));
+  struct stat status;
+  if (file && (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
+  if (!file) {
+    PrintLine({"Error: Unable to open ", name, " for reading. Please verify it exists"});
+  }
+  return file;
+}
+
+// The file's size, learned by seeking to its end and back; -1 when it cannot seek.
+long SeekSize(FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  return size;
+}
+
+// Reads up to `size` characters; the text ends after those actually delivered.
+bool ReadKnownSize(FILE* file, size_t size, std::unique_ptr<char[]>& text) {
+  if (!AllocateText(size, text)) return false;
+  text[std::fread(text.get(), 1, size, file)] = '\0';
+  return true;
+}
+
+// Moves the text read so far into a block twice as large (or the first one).
+bool GrowText(std::unique_ptr<char[]>& text, size_t length, size_t& capacity) {
+  const size_t wanted = capacity == 0             ? kFirstReadSize
+                        : capacity < SIZE_MAX / 2 ? capacity * 2
+                                                  : SIZE_MAX;
+  std::unique_ptr<char[]> grown;
+  if (!AllocateText(wanted, grown)) return false;
+  if (length > 0) std::memcpy(grown.get(), text.get(), length);
+  text = std::move(grown);
+  capacity = wanted;
+  return true;
+}
+
+// Reads a file that cannot seek, such as a pipe, up to its end, growing the
+// block each time a read fills it.
+bool ReadToEnd(FILE* file, std::unique_ptr<char[]>& text) {
+  size_t capacity = 0;
+  size_t length = 0;
+  do {
+    if (!GrowText(text, length, capacity)) return false;
+    length += std::fread(text.get() + length, 1, capacity - length, file);
+  } while (length == capacity);
+  text[length] = '\0';
+  return true;
+}
+
+// Reads the whole script into `text`, NUL-terminated; false after a message.
+bool ReadScript(const char* name, std::unique_ptr<char[]>& text) {
+  File file = OpenScript(name);
+  if (!file) return false;
+  const long size = SeekSize(file.get());
+  const bool read = size >= 0 ? ReadKnownSize(file.get(), static_cast<size_t>(size), text)
+                              : ReadToEnd(file.get(), text);
+  if (!read) return false;
+  if (std::ferror(file.get())) {
+    PrintLine({"Error: Unable to read ", name, ". Please verify it is a readable file"});
+    return false;
+  }
+  return true;
+}
+
+// Creates or truncates the output and writes the bytes; false after a message.
+bool WriteCompiled(const char* name, const uint8_t* bytes, uint32_t size) {
+  FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) {
+    PrintLine(
+        {"Error opening file ", name, " for output. Make sure it is valid and not read only"});
+    return false;
+  }
+  const bool written = std::fwrite(bytes, 1, size, file) == size;
+  // Closing flushes the buffered bytes, so a full disk often shows only here.
+  if (std::fclose(file) != 0 || !written) {
+    PrintLine(
+        {"Error writing file ", name, ". The disk may be full or the file may not be writable"});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CompileFile(const char* inputName, const char* outputName) {
+  std::unique_ptr<char[]> text;
+  if (!ReadScript(inputName, text)) return false;
+  ScriptCompiler compiler;
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t size = 0;
+  if (!compiler.Compile(text.get(), PrintDiagnostic, bytes, size)) {
+    PrintLine({"Errors were encountered when compiling. Compile unsuccessful."});
+    return false;
+  }
+  text.reset();
+  // The output is opened only now, so a script that names itself as output is
+  // already read whole, and a failed compilation leaves any old output alone.
+  if (!WriteCompiled(outputName, bytes.get(), size)) return false;
+  PrintLine({inputName, " successfully compiled."});
+  return true;
+}
+
+void PrintDiagnostic(const char* format, ...) {
+  static char text[kDiagnosticBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  if (std::vsnprintf(text, sizeof text, format, arguments) < 0) text[0] = '\0';
+  va_end(arguments);
+  PrintLine({text});
+}
+
+}  // namespace vetrasc
