@@ -1,0 +1,200 @@
+// Huge, deeply nested and hostile inputs. Each runs on a thread with a stack
+// of a known size: walks that recursed per statement or per operator would
+// overflow the small one, and the nesting bound must hold within the 8 MiB
+// that a process gets by default.
+#include <pthread.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compiler/script_compiler.h"
+#include "gtest/gtest.h"
+
+namespace vetrasc {
+namespace {
+
+constexpr size_t kSmallStack = 256 * 1024;
+constexpr size_t kDefaultStack = 8 * 1024 * 1024;
+
+constexpr char kHeader[] = "UserParams a, b;\nInput UV;\nOutput TexCoord2;\nBeginScript\n";
+constexpr int kBodyLine = 4;  // the zero-based line of the first statement
+constexpr char kTooLarge[] =
+    "Script is too large. Either reduce the script size or increase the size of the bytecode "
+    "buffers.";
+constexpr char kTooDeeplyNested[] =
+    "Expression is nested too deeply. Reduce the nesting of parentheses, unary minus signs and "
+    "function calls";
+
+// Diagnostics are counted by text, so millions of them cost no memory.
+struct Diagnostics {
+  size_t count = 0;
+  std::string first;
+  std::string last;
+  bool allWellFormed = true;
+};
+Diagnostics* diagnostics = nullptr;
+
+void Collect(const char* format, ...) {
+  char line[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  int number = -1;
+  int consumed = 0;
+  if (std::sscanf(line, "Line %d: %n", &number, &consumed) != 1 || consumed == 0 || number < 0) {
+    diagnostics->allWellFormed = false;
+  }
+  if (diagnostics->count++ == 0) diagnostics->first = line;
+  diagnostics->last = line;
+}
+
+struct Outcome {
+  bool ok = false;
+  uint32_t size = 0;
+  std::unique_ptr<uint8_t[]> bytes;
+  Diagnostics diagnostics;
+};
+
+void RunOnStack(size_t stackSize, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+}
+
+Outcome Compile(const std::string& text, size_t stackSize) {
+  Outcome outcome;
+  diagnostics = &outcome.diagnostics;
+  RunOnStack(stackSize, [&] {
+    auto compiler = std::make_unique<ScriptCompiler>();
+    outcome.ok = compiler->Compile(text.c_str(), Collect, outcome.bytes, outcome.size);
+  });
+  diagnostics = nullptr;
+  return outcome;
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string Script(const std::string& body) {
+  return kHeader + body + "EndScript\n";
+}
+
+std::string LineText(int line, const char* message) {
+  return "Line " + std::to_string(line) + ": " + message;
+}
+
+struct NestingCase {
+  const char* name;
+  std::string body;
+};
+
+class DeepNestingTest : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(DeepNestingTest, StopsAtTheBoundWithOneDiagnostic) {
+  const Outcome outcome = Compile(Script(GetParam().body), kDefaultStack);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.diagnostics.count, 1u);
+  EXPECT_EQ(outcome.diagnostics.first, LineText(kBodyLine, kTooDeeplyNested));
+}
+
+constexpr size_t kMillion = 1000000;
+
+INSTANTIATE_TEST_SUITE_P(
+    AMillionLevels, DeepNestingTest,
+    testing::Values(NestingCase{"Parentheses", "b = " + Repeat("(", kMillion) + "a" +
+                                                   Repeat(")", kMillion) + ";\n"},
+                    NestingCase{"UnaryMinus", "b = " + Repeat("-", kMillion) + "a;\n"},
+                    NestingCase{"FunctionCalls", "b = " + Repeat("Sin(", kMillion) + "a" +
+                                                     Repeat(")", kMillion) + ";\n"},
+                    NestingCase{"Unclosed", Repeat("(", kMillion)}),
+    [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
+
+TEST(StressTest, TenMillionStatementsWithoutCodeCompile) {
+  const Outcome outcome = Compile(Script(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
+  ASSERT_TRUE(outcome.ok) << outcome.diagnostics.first;
+  // The header with two parameters, flags UsesTime, no constants, no code.
+  const uint8_t expected[] = {1, 0, 5, 0,         0, 0, 2, 'a', 0, 'b', 0, 6, 0, 0, 0, 0,
+                              0, 0, 0, kUsesTime, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0, 0};
+  ASSERT_EQ(outcome.size, sizeof expected);
+  EXPECT_EQ(std::memcmp(outcome.bytes.get(), expected, sizeof expected), 0);
+}
+
+TEST(StressTest, MillionOperatorLeftChainReportsEveryByteThatDoesNotFit) {
+  const Outcome outcome = Compile(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
+  EXPECT_FALSE(outcome.ok);
+  // 27 header bytes with parameters a and b, no constants; then a million
+  // additions and the move, four bytes each, of which what fits is written.
+  constexpr size_t kCodeStart = 27 + 4;
+  constexpr size_t kCodeBytes = 4 * (kMillion + 1);
+  EXPECT_EQ(outcome.diagnostics.count, kCodeBytes - (kMaxBytecodeSize - kCodeStart));
+  EXPECT_EQ(outcome.diagnostics.first, LineText(kBodyLine + 1, kTooLarge));
+  EXPECT_EQ(outcome.diagnostics.last, LineText(kBodyLine + 1, kTooLarge));
+}
+
+TEST(StressTest, HundredMegabytesOfCommentsKeepLineNumbers) {
+  constexpr size_t kLines = 100 * kMillion / 100;
+  const std::string comments = Repeat("# " + std::string(97, 'c') + "\n", kLines);
+  const Outcome outcome = Compile(Script(comments + "x = 1;\n"), kSmallStack);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.diagnostics.first,
+            LineText(kBodyLine + static_cast<int>(kLines), "Invalid variable found"));
+}
+
+TEST(StressTest, TenMegabytesOfRandomBytesEndInDiagnostics) {
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<int> byte(1, 255);  // no NUL: the whole text is read
+  for (const std::string& prefix : {std::string(), std::string(kHeader)}) {
+    std::string text = prefix;
+    for (size_t i = 0; i < 10 * kMillion; ++i) text += static_cast<char>(byte(random));
+    const Outcome outcome = Compile(text, kDefaultStack);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_GE(outcome.diagnostics.count, 1u);
+    EXPECT_TRUE(outcome.diagnostics.allWellFormed) << outcome.diagnostics.last;
+  }
+}
+
+TEST(StressTest, NulEndsTheText) {
+  const std::string valid = Script("Mat00 = Time;\n");
+  std::string withTail = valid + std::string(1, '\0') + "garbage that is never read (((";
+  const Outcome plain = Compile(valid, kSmallStack);
+  const Outcome tailed = Compile(withTail, kSmallStack);
+  ASSERT_TRUE(plain.ok);
+  ASSERT_TRUE(tailed.ok);
+  ASSERT_EQ(plain.size, tailed.size);
+  EXPECT_EQ(std::memcmp(plain.bytes.get(), tailed.bytes.get(), plain.size), 0);
+}
+
+TEST(StressTest, HighBytesAreSkippedInCommentsAndRejectedOutside) {
+  std::string high;
+  for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
+  const Outcome commented = Compile(Script("# " + high + "\nMat00 = Time;\n"), kSmallStack);
+  EXPECT_TRUE(commented.ok) << commented.diagnostics.first;
+  // Each high byte is a one-character name that resolves to nothing.
+  const Outcome bare = Compile(Script("Mat00 = " + high + ";\n"), kSmallStack);
+  EXPECT_FALSE(bare.ok);
+  EXPECT_EQ(bare.diagnostics.first, LineText(kBodyLine, "Invalid variable found"));
+  EXPECT_EQ(bare.diagnostics.last, LineText(kBodyLine, "Expected semicolon at end of line"));
+}
+
+}  // namespace
+}  // namespace vetrasc
