@@ -195,7 +195,6 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
     abandoned = true;
     return kNoNode;
   }
-  const int32_t tokenLine = line;
   if (!NextToken()) {
     ReportAt(tokenLine, "Unexpected end of script");
     abandoned = true;

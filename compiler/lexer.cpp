@@ -70,6 +70,7 @@ bool ScriptCompiler::NextToken() {
   char first;
   if (!SkipToToken(first)) return false;
   CollectToken(first);
+  tokenLine = line;
   tokenKind = IsDigit(static_cast<unsigned char>(first)) ? TokenKind::Number : WordKind(tokenText);
   return true;
 }

@@ -28,6 +28,7 @@ void ScriptCompiler::Reset(const char* text, DiagnosticCallback diagnostics) {
   end = text + std::strlen(text);
   writePosition = buffer;
   line = 0;
+  tokenLine = 0;
   constantCount = 0;
   paramCount = 0;
   failed = false;

@@ -114,6 +114,7 @@ class ScriptCompiler {
   char tokenText[kMaxTokenLength + 1] = {};
   TokenKind tokenKind = TokenKind::Invalid;
   int32_t line = 0;
+  int32_t tokenLine = 0;  // line of the last token read, kept at the end of the text
   char paramNames[kMaxParams][kMaxTokenLength + 1];
   uint32_t paramCount = 0;
   float constants[kMaxConstants];
