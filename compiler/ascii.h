@@ -5,21 +5,21 @@
 
 namespace vetrasc {
 
-inline bool IsWhitespace(unsigned char c) {
+constexpr bool IsWhitespace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
-inline bool IsDigit(unsigned char c) {
+constexpr bool IsDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
-inline bool IsLetter(unsigned char c) {
+constexpr bool IsLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-inline unsigned char FoldCase(unsigned char c) {
+constexpr unsigned char FoldCase(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 /// True when `text` begins with `prefix`, folding A-Z only.
-inline bool StartsWithIgnoreCase(const char* text, const char* prefix) {
+constexpr bool StartsWithIgnoreCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
     if (FoldCase(static_cast<unsigned char>(*text)) !=
         FoldCase(static_cast<unsigned char>(*prefix))) {
@@ -30,7 +30,7 @@ inline bool StartsWithIgnoreCase(const char* text, const char* prefix) {
 }
 
 /// True when the two texts are equal, folding A-Z only.
-inline bool EqualsIgnoreCase(const char* a, const char* b) {
+constexpr bool EqualsIgnoreCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     if (FoldCase(static_cast<unsigned char>(*a)) != FoldCase(static_cast<unsigned char>(*b))) {
       return false;

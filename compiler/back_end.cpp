@@ -71,13 +71,6 @@ void RewriteAssignments(SyntaxTree& tree, NodeId root) {
   }
 }
 
-uint32_t FlagsOf(const SyntaxNode& node) {
-  if (node.kind != NodeKind::Leaf) return 0;
-  if (node.value >= kFirstParamRegister && node.value <= kLastParamRegister) return kUsesParams;
-  if (node.value == kRegisterTime || node.value == kRegisterElapsed) return kUsesTime;
-  return 0;
-}
-
 }  // namespace
 
 bool ScriptCompiler::AllocateRegisters(NodeId root, uint32_t depth) {
@@ -103,9 +96,16 @@ uint32_t ScriptCompiler::ComputeFlags(NodeId root) const {
   if (root == kNoNode) return 0;
   uint32_t flags = 0;
   for (NodeId n = FirstInPostOrder(tree, root); n != kNoNode; n = NextInPostOrder(tree, n, root)) {
-    flags |= FlagsOf(tree[n]);
+    flags |= LeafFlags(tree[n]);
   }
   return flags;
+}
+
+uint32_t ScriptCompiler::LeafFlags(const SyntaxNode& node) {
+  if (node.kind != NodeKind::Leaf) return 0;
+  if (node.value >= kFirstParamRegister && node.value <= kLastParamRegister) return kUsesParams;
+  if (node.value == kRegisterTime || node.value == kRegisterElapsed) return kUsesTime;
+  return 0;
 }
 
 void ScriptCompiler::EmitConstants() {

@@ -64,6 +64,14 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     }
     NextToken();
     if (statement == kNoNode) return false;
+    // A statement that is only a name or a number emits no code: the flags
+    // keep what it reads and its node is given back at once, so bodies of
+    // millions of such statements cost no tree.
+    if (tree[statement].kind == NodeKind::Leaf) {
+      leafStatementFlags |= LeafFlags(tree[statement]);
+      tree.ReleaseNewest(statement);
+      continue;
+    }
     const NodeId link = MakeNode(NodeKind::Sequence, 0, statement, kNoNode);
     if (link == kNoNode) return false;
     if (tail == kNoNode) {
@@ -79,7 +87,7 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
 // The back end runs on a body without statements too: no flags, no code.
 bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
   if (body != kNoNode && !AllocateRegisters(body, 0)) return false;
-  WriteU32At(ComputeFlags(body), flagsOffset);
+  WriteU32At(ComputeFlags(body) | leafStatementFlags, flagsOffset);
   EmitConstants();
   // The code size is known only after the code is emitted.
   const uint32_t codeSizeOffset = BytesWritten();

@@ -1,5 +1,8 @@
 // The lexer: one token of lookahead, read in place from the caller's text.
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "compiler/ascii.h"
 #include "compiler/script_compiler.h"
@@ -16,34 +19,83 @@ CharClass ClassOf(unsigned char first) {
   return CharClass::Symbol;
 }
 
-// A symbol token is one character long, so only the first is accepted.
+// A symbol token is one character long, so only words and numbers grow.
 bool Accepts(CharClass tokenClass, unsigned char c) {
-  switch (tokenClass) {
-    case CharClass::Number:
-      return IsDigit(c) || c == '.';
-    case CharClass::Word:
-      return IsLetter(c) || IsDigit(c);
-    case CharClass::Symbol:
-      return false;
-  }
-  return false;
+  return tokenClass == CharClass::Number ? IsDigit(c) || c == '.' : IsLetter(c) || IsDigit(c);
 }
 
-TokenKind WordKind(const char* text) {
-  // Most comparisons fail at the first character; test it before the rest.
-  const unsigned char first = FoldCase(static_cast<unsigned char>(text[0]));
-  for (const TokenText& entry : kTokenTexts) {
-    if (first == FoldCase(static_cast<unsigned char>(entry.text[0])) &&
-        EqualsIgnoreCase(text + 1, entry.text + 1)) {
-      return entry.kind;
+// Consumes the rest of the token whose first character is just before
+// `cursor` and copies it into `text`, cut to its first kMaxTokenLength
+// characters. No token holds a line feed, so the line stays as it is.
+size_t CollectToken(CharClass tokenClass, const char*& cursor, const char* end,
+                    char (&text)[kMaxTokenLength + 1]) {
+  const char* tokenStart = cursor - 1;
+  if (tokenClass != CharClass::Symbol) {
+    while (cursor < end && Accepts(tokenClass, static_cast<unsigned char>(*cursor))) ++cursor;
+  }
+  const size_t length = std::min(static_cast<size_t>(cursor - tokenStart), size_t{kMaxTokenLength});
+  std::memcpy(text, tokenStart, length);
+  text[length] = '\0';
+  return length;
+}
+
+constexpr size_t kTokenTextCount = std::size(kTokenTexts);
+static_assert(kTokenTextCount <= 32, "word candidates are a 32-bit mask");
+
+// kTokenTexts arranged for lookup, at compile time: a symbol maps straight to
+// its kind, and a word is compared only with the words of the table that
+// share its first letter and its length.
+struct TokenIndex {
+  TokenKind symbolKinds[256];
+  uint32_t wordsByLetter[26];
+  size_t lengths[kTokenTextCount];
+};
+
+constexpr TokenIndex BuildTokenIndex() {
+  TokenIndex index{};
+  for (TokenKind& kind : index.symbolKinds) kind = TokenKind::Identifier;
+  for (size_t i = 0; i < kTokenTextCount; ++i) {
+    const char* text = kTokenTexts[i].text;
+    index.lengths[i] = std::char_traits<char>::length(text);
+    const unsigned char first = FoldCase(static_cast<unsigned char>(text[0]));
+    if (IsLetter(first)) {
+      index.wordsByLetter[first - 'a'] |= 1u << i;
+    } else {
+      index.symbolKinds[first] = kTokenTexts[i].kind;
+    }
+  }
+  return index;
+}
+
+constexpr TokenIndex kTokenIndex = BuildTokenIndex();
+
+TokenKind WordKind(const char* text, size_t length) {
+  uint32_t candidates =
+      kTokenIndex.wordsByLetter[FoldCase(static_cast<unsigned char>(text[0])) - 'a'];
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const int i = std::countr_zero(candidates);
+    if (kTokenIndex.lengths[i] == length && EqualsIgnoreCase(text + 1, kTokenTexts[i].text + 1)) {
+      return kTokenTexts[i].kind;
     }
   }
   return TokenKind::Identifier;
 }
 
+TokenKind KindOf(CharClass tokenClass, const char* text, size_t length) {
+  switch (tokenClass) {
+    case CharClass::Number:
+      return TokenKind::Number;
+    case CharClass::Word:
+      return WordKind(text, length);
+    case CharClass::Symbol:
+      break;
+  }
+  return kTokenIndex.symbolKinds[static_cast<unsigned char>(text[0])];
+}
+
 // Line counts wrap instead of overflowing on texts of more than 2^31 lines.
-int32_t Step(int32_t line, int32_t delta) {
-  return static_cast<int32_t>(static_cast<uint32_t>(line) + static_cast<uint32_t>(delta));
+int32_t NextLine(int32_t line) {
+  return static_cast<int32_t>(static_cast<uint32_t>(line) + 1u);
 }
 
 }  // namespace
@@ -54,14 +106,7 @@ bool ScriptCompiler::ReadChar(char& c) {
     return false;
   }
   c = *cursor++;
-  if (c == '\n') line = Step(line, 1);
-  return true;
-}
-
-bool ScriptCompiler::UnreadChar() {
-  if (cursor <= start) return false;
-  --cursor;
-  if (*cursor == '\n') line = Step(line, -1);
+  if (c == '\n') line = NextLine(line);
   return true;
 }
 
@@ -69,9 +114,10 @@ bool ScriptCompiler::NextToken() {
   tokenText[0] = '\0';
   char first;
   if (!SkipToToken(first)) return false;
-  CollectToken(first);
+  const CharClass tokenClass = ClassOf(static_cast<unsigned char>(first));
+  const size_t length = CollectToken(tokenClass, cursor, end, tokenText);
   tokenLine = line;
-  tokenKind = IsDigit(static_cast<unsigned char>(first)) ? TokenKind::Number : WordKind(tokenText);
+  tokenKind = KindOf(tokenClass, tokenText, length);
   return true;
 }
 
@@ -85,28 +131,12 @@ bool ScriptCompiler::SkipToToken(char& first) {
         return false;
       }
       cursor = static_cast<const char*>(lineFeed) + 1;
-      line = Step(line, 1);
+      line = NextLine(line);
     } else if (!IsWhitespace(static_cast<unsigned char>(first))) {
       return true;
     }
   }
   return false;
-}
-
-void ScriptCompiler::CollectToken(char first) {
-  const CharClass tokenClass = ClassOf(static_cast<unsigned char>(first));
-  uint32_t length = 0;
-  char c = first;
-  for (;;) {
-    // Characters past the limit are consumed but dropped.
-    if (length < kMaxTokenLength) tokenText[length++] = c;
-    if (!ReadChar(c)) break;
-    if (!Accepts(tokenClass, static_cast<unsigned char>(c))) {
-      UnreadChar();
-      break;
-    }
-  }
-  tokenText[length] = '\0';
 }
 
 }  // namespace vetrasc

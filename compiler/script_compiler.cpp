@@ -37,6 +37,7 @@ void ScriptCompiler::Reset(const char* text, DiagnosticCallback diagnostics) {
   parenDepth = 0;
   nestingDepth = 0;
   abandoned = false;
+  leafStatementFlags = 0;
   tree.Clear();
 }
 

@@ -66,9 +66,7 @@ class ScriptCompiler {
 
   // Lexer (lexer.cpp).
   bool ReadChar(char& c);
-  bool UnreadChar();
   bool SkipToToken(char& first);
-  void CollectToken(char first);
 
   // Script structure and header declarations (header_parser.cpp).
   struct DeclarationRule;
@@ -103,6 +101,7 @@ class ScriptCompiler {
   // Register allocation and code emission (back_end.cpp).
   bool AllocateRegisters(NodeId root, uint32_t depth);
   uint32_t ComputeFlags(NodeId root) const;
+  static uint32_t LeafFlags(const SyntaxNode& node);
   void EmitConstants();
   void EmitCode(NodeId root);
   void EmitInstruction(const SyntaxNode& node);
@@ -124,7 +123,9 @@ class ScriptCompiler {
   bool failed = false;
   uint32_t parenDepth = 0;
   uint32_t nestingDepth = 0;  // recursion depth of ParsePrimary
-  bool abandoned = false;     // a diagnostic ended the parse; report nothing more
+  bool abandoned = false;
+  uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read     // a
+                                    // diagnostic ended the parse; report nothing more
   SyntaxTree tree;
 };
 

@@ -66,6 +66,11 @@ class SyntaxTree {
     (*this)[right].parent = node;
   }
 
+  /// Gives back the newest node, which nothing refers to.
+  void ReleaseNewest(NodeId id) {
+    if (id == nodeCount) --nodeCount;
+  }
+
   /// Releases every node.
   void Clear();
 
