@@ -1,0 +1,40 @@
+// Every example script compiles into a well-formed compiled file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/compiler/compile_helper.h"
+#include "tests/support/compiled_file_verifier.h"
+
+namespace vetrasc {
+namespace {
+
+std::vector<std::filesystem::path> ExampleScripts() {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(VETRASC_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  }
+  return scripts;
+}
+
+TEST(ExamplesTest, EveryExampleCompilesToAWellFormedFile) {
+  const std::vector<std::filesystem::path> scripts = ExampleScripts();
+  ASSERT_FALSE(scripts.empty());
+  for (const std::filesystem::path& script : scripts) {
+    SCOPED_TRACE(script.filename().string());
+    std::ifstream file(script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const CompileResult compiled = CompileText(text);
+    ASSERT_TRUE(compiled.ok) << testing::PrintToString(compiled.diagnostics);
+    std::string error;
+    EXPECT_TRUE(VerifyCompiledFile(compiled.bytes.data(), compiled.bytes.size(), &error)) << error;
+  }
+}
+
+}  // namespace
+}  // namespace vetrasc

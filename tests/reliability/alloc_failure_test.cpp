@@ -1,0 +1,456 @@
+// Makes each allocation of an operation fail in turn, through replacements of
+// the global operator new and delete, and checks that every failure fails the
+// operation cleanly: the right message, no output, nothing leaked.
+//
+// Under AddressSanitizer the replacements still take the place of the
+// runtime's own operator new (a test fails if they see no allocation). They
+// allocate with malloc and release with free, which the sanitizers intercept,
+// so AddressSanitizer still watches every block and LeakSanitizer still finds
+// every leak; only the runtime's new/delete mismatch check is lost here.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/compile_file.h"
+#include "cli/program.h"
+#include "compiler/script_compiler.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/support/compiled_file_verifier.h"
+
+namespace vetrasc {
+namespace {
+
+// Allocation counting; only allocations made while armed count.
+struct AllocationCounter {
+  bool armed = false;
+  uint64_t count = 0;   // allocations made while armed
+  uint64_t live = 0;    // of those, not yet released
+  uint64_t failAt = 0;  // the allocation that fails; 0 for none
+  bool failed = false;  // failAt was reached
+};
+AllocationCounter counter;
+
+// Null when the armed counter says this allocation fails.
+void* Allocate(std::size_t size, std::size_t alignment) {
+  if (counter.armed && ++counter.count == counter.failAt) {
+    counter.failed = true;
+    return nullptr;
+  }
+  void* block = nullptr;
+  if (alignment <= alignof(std::max_align_t)) {
+    block = std::malloc(size == 0 ? 1 : size);
+  } else if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
+    block = nullptr;
+  }
+  if (block != nullptr && counter.armed) ++counter.live;
+  return block;
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+  void* block = Allocate(size, alignment);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void Release(void* block) {
+  if (block == nullptr) return;
+  if (counter.armed && counter.live > 0) --counter.live;
+  std::free(block);
+}
+
+}  // namespace
+}  // namespace vetrasc
+
+// The replacements: every form of new and delete.
+void* operator new(std::size_t size) {
+  return vetrasc::AllocateOrThrow(size, 0);
+}
+void* operator new[](std::size_t size) {
+  return vetrasc::AllocateOrThrow(size, 0);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return vetrasc::Allocate(size, 0);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return vetrasc::Allocate(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  vetrasc::Release(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  vetrasc::Release(block);
+}
+
+namespace vetrasc {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+/// Arms the counter for its lifetime; `failAt` 0 only counts.
+class ArmedCounter {
+ public:
+  explicit ArmedCounter(uint64_t failAt) { counter = AllocationCounter{true, 0, 0, failAt, false}; }
+  ~ArmedCounter() { counter.armed = false; }
+  ArmedCounter(const ArmedCounter&) = delete;
+  ArmedCounter& operator=(const ArmedCounter&) = delete;
+
+  bool Failed() const { return counter.failed; }
+  uint64_t Count() const { return counter.count; }
+  uint64_t Live() const { return counter.live; }
+};
+
+// Diagnostics arrive while allocations are armed, so they are kept in fixed
+// storage: a std::string would allocate and could be the one that fails.
+constexpr int kMaxDiagnostics = 64;
+constexpr int kDiagnosticLength = 300;
+char recorded[kMaxDiagnostics][kDiagnosticLength];
+int recordedCount = 0;
+
+void RecordDiagnostic(const char* format, ...) {
+  if (recordedCount == kMaxDiagnostics) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(recorded[recordedCount++], kDiagnosticLength, format, arguments);
+  va_end(arguments);
+}
+
+std::vector<std::string> RecordedDiagnostics() {
+  return std::vector<std::string>(recorded, recorded + recordedCount);
+}
+
+constexpr char kOutOfMemory[] = "Out of memory";
+constexpr char kCopyFailed[] = "Unable to allocate memory for buffer!";
+
+struct Script {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const Script& script, std::ostream* out) {
+  *out << script.name;
+}
+
+const Script kScripts[] = {
+    {"Speed",
+     "UserParams Speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
+     "Mat30 = Time * Speed;\nMat31 = Sin(Time) * 0.5 + 0.5;\nEndScript\n"},
+    // Every kind of node, and an assignment inside an expression.
+    {"EveryConstruct",
+     "UserParams a, b;\nInput WSPos;\nOutput TexCoord4Proj;\nBeginScript\n"
+     "Sin(a = 2);\nb = -(a < Time) % 3 - Elapsed > 1;\n"
+     "Mat33 = DegToRad(b) / LevelOffsetZ + Cos(Tan(SqrSin(SqrCos(a))));\nEndScript\n"},
+    // Over a hundred nodes: the arena's block table grows three times.
+    {"ManyStatements",
+     "UserParams a, b, c;\nInput UV;\nOutput TexCoord3;\nBeginScript\n"
+     "Mat00 = a + b * c; Mat01 = a + b * c; Mat02 = a + b * c; Mat03 = a + b * c;\n"
+     "Mat10 = a + b * c; Mat11 = a + b * c; Mat12 = a + b * c; Mat13 = a + b * c;\n"
+     "Mat20 = a + b * c; Mat21 = a + b * c; Mat22 = a + b * c; Mat23 = a + b * c;\n"
+     "EndScript\n"},
+    // No nodes at all: the copy is the only allocation.
+    {"EmptyBody", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript\n"},
+};
+
+// Diagnostics report the line of the current token; at the copy that is "EndScript".
+int EndScriptLine(const char* text) {
+  const char* end = std::strstr(text, "EndScript");
+  return static_cast<int>(std::count(text, end, '\n'));
+}
+
+struct CompileRun {
+  bool ok = false;
+  bool failed = false;  // the allocation chosen to fail was reached
+  uint64_t count = 0;   // allocations made
+  uint64_t live = 0;    // of those, still allocated when Compile returned
+  uint32_t size = 0;
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> diagnostics;
+};
+
+// Compiles with every syntax node in an allocation of its own, allocation
+// `failAt` failing (0 for none).
+CompileRun CompileFailing(const char* text, uint64_t failAt) {
+  CompileRun run;
+  ScriptCompiler compiler(0);
+  std::unique_ptr<uint8_t[]> bytes;
+  recordedCount = 0;
+  {
+    ArmedCounter armed(failAt);
+    run.ok = compiler.Compile(text, RecordDiagnostic, bytes, run.size);
+    run.failed = armed.Failed();
+    run.count = armed.Count();
+    run.live = armed.Live();
+  }
+  if (bytes) run.bytes.assign(bytes.get(), bytes.get() + run.size);
+  run.diagnostics = RecordedDiagnostics();
+  return run;
+}
+
+// A missing node is reported once; the parse judges the token it stopped at
+// again, which may add the usual follow-up diagnostics.
+void ExpectOutOfMemory(const std::vector<std::string>& diagnostics) {
+  ASSERT_FALSE(diagnostics.empty());
+  EXPECT_THAT(diagnostics[0], MatchesRegex(std::string("Line [0-9]+: ") + kOutOfMemory));
+  EXPECT_EQ(std::count_if(diagnostics.begin(), diagnostics.end(),
+                          [](const std::string& line) {
+                            return line.find(kOutOfMemory) != std::string::npos;
+                          }),
+            1);
+}
+
+class CompilerAllocationTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
+  const char* text = GetParam().text;
+  const CompileRun dry = CompileFailing(text, 0);
+  ASSERT_TRUE(dry.ok);
+  ASSERT_GT(dry.count, 0u) << "the replaced operator new saw no allocation";
+  const std::string copyFailed = "Line " + std::to_string(EndScriptLine(text)) + ": " + kCopyFailed;
+
+  for (uint64_t n = 1;; ++n) {
+    ASSERT_LE(n, dry.count + 1);
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
+    const CompileRun run = CompileFailing(text, n);
+    EXPECT_EQ(run.live, run.ok ? 1u : 0u) << "blocks left allocated besides the compiled copy";
+    if (!run.failed) {
+      EXPECT_EQ(n, dry.count + 1);
+      EXPECT_TRUE(run.ok);
+      EXPECT_EQ(run.bytes, dry.bytes);
+      break;
+    }
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.bytes.empty());
+    if (n < dry.count) {
+      ExpectOutOfMemory(run.diagnostics);
+    } else {
+      // The compiled copy comes last; the size is left set for the caller.
+      EXPECT_THAT(run.diagnostics, ElementsAreArray({copyFailed}));
+      EXPECT_EQ(run.size, dry.size);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CompilerAllocationTest, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The front end's allocations, in the order it makes them.
+enum class Phase {
+  kOptionText,    // the joined argument words
+  kOutputName,    // the derived output name, without /out
+  kScriptText,    // the script file's contents
+  kSyntaxTree,    // the arena's block table and blocks
+  kCompiledCopy,  // the compiled bytes handed out, always last
+};
+
+constexpr char kScriptName[] = "script.txt";
+constexpr char kDerivedName[] = "script.kvb";
+constexpr char kOutName[] = "out.kvb";
+const char* const kScriptText = kScripts[0].text;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs in a fresh directory holding only kScriptName: the program takes
+// relative names, since every word that starts with "/" is an option.
+class FrontEndAllocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vetrasc-alloc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    std::ofstream(kScriptName, std::ios::binary) << kScriptText;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
+  }
+
+  static std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Runs `operation` (which gives an exit status) with allocation `failAt`
+  // failing; 0 only counts.
+  struct Run {
+    int status;
+    std::vector<std::string> lines;
+    uint64_t count;
+    uint64_t live;
+    bool failed;
+  };
+  template <typename Operation>
+  static Run RunWith(uint64_t failAt, Operation operation) {
+    Run run;
+    ::testing::internal::CaptureStdout();
+    {
+      ArmedCounter armed(failAt);
+      run.status = operation();
+      run.count = armed.Count();
+      run.live = armed.Live();
+      run.failed = armed.Failed();
+    }
+    run.lines = SplitLines(::testing::internal::GetCapturedStdout());
+    return run;
+  }
+
+  // Fails each allocation of `operation` in turn until it succeeds; `leading`
+  // are the front end's own allocations before the compiler's.
+  template <typename Operation>
+  void FailEachAllocation(const std::vector<Phase>& leading, Operation operation,
+                          const char* outputName) {
+    const Run dry = RunWith(0, operation);
+    ASSERT_EQ(dry.status, 0) << ::testing::PrintToString(dry.lines);
+    ASSERT_GT(dry.count, leading.size() + 1);
+    std::filesystem::remove(outputName);
+    for (uint64_t n = 1;; ++n) {
+      ASSERT_LE(n, dry.count + 1);
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
+      const Run run = RunWith(n, operation);
+      EXPECT_EQ(run.live, 0u) << "blocks left allocated";
+      if (!run.failed) {
+        EXPECT_EQ(n, dry.count + 1);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.lines,
+                    ElementsAreArray({std::string(kScriptName) + " successfully compiled."}));
+        ExpectCompiledFile(outputName);
+        break;
+      }
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(Files(), ElementsAreArray({kScriptName})) << "a failed run left a file behind";
+      const Phase phase = n <= leading.size() ? leading[n - 1]
+                          : n == dry.count    ? Phase::kCompiledCopy
+                                              : Phase::kSyntaxTree;
+      ExpectMessages(phase, run.lines);
+    }
+  }
+
+  static void ExpectMessages(Phase phase, const std::vector<std::string>& lines) {
+    const std::string failed = "Errors were encountered when compiling. Compile unsuccessful.";
+    switch (phase) {
+      case Phase::kOptionText:
+        EXPECT_THAT(lines,
+                    ElementsAreArray(
+                        {"Vetrasc /file <file to compile> [/out <name of output file>] [/help]", "",
+                         "A file name must be specified for compiling"}));
+        break;
+      case Phase::kOutputName:
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], StartsWith("Error: Unable to allocate"));
+        break;
+      case Phase::kScriptText:
+        EXPECT_THAT(lines, ElementsAreArray({"Error: Unable to allocate " +
+                                             std::to_string(std::strlen(kScriptText)) +
+                                             " bytes for storing the script"}));
+        break;
+      case Phase::kSyntaxTree:
+        ASSERT_GE(lines.size(), 2u);
+        ExpectOutOfMemory({lines.begin(), lines.end() - 1});
+        EXPECT_EQ(lines.back(), failed);
+        break;
+      case Phase::kCompiledCopy:
+        EXPECT_THAT(lines, ElementsAreArray({"Line " + std::to_string(EndScriptLine(kScriptText)) +
+                                                 ": " + kCopyFailed,
+                                             failed}));
+        break;
+    }
+  }
+
+  static void ExpectCompiledFile(const char* name) {
+    std::ifstream file(name, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::string error;
+    EXPECT_TRUE(VerifyCompiledFile(bytes.data(), bytes.size(), &error)) << error;
+  }
+
+  std::filesystem::path directory;
+  std::filesystem::path previous;
+};
+
+TEST_F(FrontEndAllocationTest, CompileFile) {
+  FailEachAllocation(
+      {Phase::kScriptText}, [] { return CompileFile(kScriptName, kOutName) ? 0 : 1; }, kOutName);
+}
+
+TEST_F(FrontEndAllocationTest, RunProgramWithDerivedName) {
+  const char* argv[] = {"vetrasc", "/file", kScriptName};
+  FailEachAllocation(
+      {Phase::kOptionText, Phase::kOutputName, Phase::kScriptText},
+      [&argv] { return RunProgram(std::size(argv), argv); }, kDerivedName);
+}
+
+TEST_F(FrontEndAllocationTest, RunProgramWithOutputName) {
+  const char* argv[] = {"vetrasc", "/FILE", kScriptName, "/out", kOutName};
+  FailEachAllocation(
+      {Phase::kOptionText, Phase::kScriptText},
+      [&argv] { return RunProgram(std::size(argv), argv); }, kOutName);
+}
+
+}  // namespace
+}  // namespace vetrasc

@@ -1,0 +1,50 @@
+// Checks that bytes form a compiled script file this compiler could have
+// written: the layout adds up, every field is in range, and the code obeys the
+// register discipline of the back end.
+#ifndef VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
+#define VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vetrasc {
+
+/// True when `bytes` is a well-formed compiled file. Otherwise false, with
+/// `error` (if not null) naming the first broken rule and the offset it is at.
+///
+/// Rules, in the order they are checked:
+///  - at most kMaxBytecodeSize bytes; version kFormatVersion;
+///  - the parameter block: at most kMaxParams distinct names of 1 to 255
+///    characters, each NUL-terminated and an identifier the lexer can produce
+///    (a word that is no keyword, or one character of no class), and a block
+///    size of 1 + the names and their NULs;
+///  - input source and output form in range; no flag bits but kUsesTime and
+///    kUsesParams;
+///  - at most kMaxConstants constants, each a distinct non-negative number
+///    (infinity allowed, NaN not);
+///  - a code size that is a multiple of kInstructionSize and runs exactly to
+///    the end of the file;
+///  - each instruction: a known opcode; a temporary as dest, or for kOpMove a
+///    matrix register, declared parameter, Time, Elapsed or level offset; b = 0
+///    for kOpNegate and kOpMove; a known function for kOpCall; every operand a
+///    temporary, matrix register, declared parameter, Time, Elapsed, pooled
+///    constant or level offset;
+///  - flags: reading Time or Elapsed needs kUsesTime, reading a parameter
+///    needs kUsesParams, unless an earlier move wrote that register: an
+///    assignment inside an expression, as in Sin(a = 2), is read through its
+///    target without setting a flag. The converse does not hold either:
+///    "Time;" sets the flag and emits no code;
+///  - temporaries: a read takes the value of the latest write, which must exist
+///    and must not have been read before (each value is used once); an
+///    operation writing temporary d reads its left operand from d and its right
+///    operand (or call argument) from d + 1; a move reads no temporary 0 (an
+///    assignment's expression sits one level below it); a write to d while a
+///    temporary at or above max(d, 1) holds an unread value, or such a value
+///    left at the end, means a value was computed and lost (only a bare
+///    expression statement leaves its result, in temporary 0, unread).
+bool VerifyCompiledFile(const uint8_t* bytes, size_t size, std::string* error);
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
