@@ -151,25 +151,25 @@ INSTANTIATE_TEST_SUITE_P(Input, FileMessageTest,
                               {},
                               {"bad.txt"}},
                              {"CrLfCompilesAlike",
-                              {File("crlf.txt", WithCrLf(kValidScript))},
+                              {File("crlf.txt", WithCrLf(kSpeedScript))},
                               {"/file", "crlf.txt"},
                               0,
                               Lines({"crlf.txt successfully compiled."}),
-                              {{"crlf.kvb", kValidScriptBytes}},
+                              {{"crlf.kvb", kSpeedScriptContents}},
                               {"crlf.kvb", "crlf.txt"}},
                              {"SameAsOutput",
-                              {File("s.txt", kValidScript)},
+                              {File("s.txt", kSpeedScript)},
                               {"/file", "s.txt", "/out", "s.txt"},
                               0,
                               Lines({"s.txt successfully compiled."}),
-                              {{"s.txt", kValidScriptBytes}},
+                              {{"s.txt", kSpeedScriptContents}},
                               {"s.txt"}},
                              {"SymlinkToScript",
-                              {File("a.txt", kValidScript), Link("link.txt", "a.txt")},
+                              {File("a.txt", kSpeedScript), Link("link.txt", "a.txt")},
                               {"/file", "link.txt"},
                               0,
                               Lines({"link.txt successfully compiled."}),
-                              {{"link.kvb", kValidScriptBytes}, {"a.txt", kValidScript}},
+                              {{"link.kvb", kSpeedScriptContents}, {"a.txt", kSpeedScript}},
                               {"a.txt", "link.kvb", "link.txt"}},
                          }),
                          [](const auto& row) { return row.param.name; });
@@ -178,39 +178,39 @@ INSTANTIATE_TEST_SUITE_P(
     Output, FileMessageTest,
     testing::ValuesIn(std::vector<FileCase>{
         {"InMissingFolder",
-         {File("a.txt", kValidScript)},
+         {File("a.txt", kSpeedScript)},
          {"/file", "a.txt", "/out", "nowhere/a.kvb"},
          1,
          Lines({OpenForOutputFailed("nowhere/a.kvb")}),
          {},
          {"a.txt"}},
         {"Folder",
-         {File("a.txt", kValidScript), Folder("a.kvb")},
+         {File("a.txt", kSpeedScript), Folder("a.kvb")},
          {"/file", "a.txt"},
          1,
          Lines({OpenForOutputFailed("a.kvb")}),
          {},
          {"a.kvb", "a.txt"}},
         {"FullDevice",
-         {File("a.txt", kValidScript), Link("a.kvb", "/dev/full")},
+         {File("a.txt", kSpeedScript), Link("a.kvb", "/dev/full")},
          {"/file", "a.txt"},
          1,
          Lines({"Error writing file a.kvb. The disk may be full or the file may not be writable"}),
          {},
          {"a.kvb", "a.txt"}},
         {"ReplacesOldContent",
-         {File("a.txt", kValidScript), File("a.kvb", std::string(100, 'x'))},
+         {File("a.txt", kSpeedScript), File("a.kvb", std::string(100, 'x'))},
          {"/file", "a.txt"},
          0,
          Lines({"a.txt successfully compiled."}),
-         {{"a.kvb", kValidScriptBytes}},
+         {{"a.kvb", kSpeedScriptContents}},
          {"a.kvb", "a.txt"}},
     }),
     [](const auto& row) { return row.param.name; });
 
 TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   ScopedTempDir dir;
-  dir.WriteFile("a.txt", kValidScript);
+  dir.WriteFile("a.txt", kSpeedScript);
   dir.WriteFile("a.kvb", "old");
   ASSERT_EQ(chmod(dir.Join("a.kvb").c_str(), 0444), 0);
   // Root writes to read-only files, so such a run drops to an ordinary user.
@@ -305,29 +305,30 @@ TEST_P(NamedPipeTest, IsReadToItsEnd) {
 
 // Text after EndScript is never compiled, so it can make a script of any size.
 std::string Padded(size_t size) {
-  std::string text = kValidScript;
+  std::string text = kSpeedScript;
   while (text.size() < size) text += "# padding\n";
   return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NamedPipeTest,
-    testing::ValuesIn(std::vector<PipeCase>{
-        {"Empty", "", 1, Lines({"Line 0: Expected token ParamList", kFailed}), std::nullopt},
-        {"Script", kValidScript, 0, Lines({"pipe.txt successfully compiled."}), kValidScriptBytes},
-        {"LargerThanThePipe", Padded(1 << 20), 0, Lines({"pipe.txt successfully compiled."}),
-         kValidScriptBytes},
-    }),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, NamedPipeTest,
+                         testing::ValuesIn(std::vector<PipeCase>{
+                             {"Empty", "", 1, Lines({"Line 0: Expected token ParamList", kFailed}),
+                              std::nullopt},
+                             {"Script", kSpeedScript, 0, Lines({"pipe.txt successfully compiled."}),
+                              kSpeedScriptContents},
+                             {"LargerThanThePipe", Padded(1 << 20), 0,
+                              Lines({"pipe.txt successfully compiled."}), kSpeedScriptContents},
+                         }),
+                         [](const auto& row) { return row.param.name; });
 
 TEST(CompileFileTest, ReadsStandardInputThroughALink) {
   ScopedTempDir dir;
   ASSERT_EQ(symlink("/dev/stdin", dir.Join("stdin.txt").c_str()), 0);
   const RunResult result = RunVetrasc(dir.Path(), {"/file", "stdin.txt"},
-                                      {.input = std::string(kValidScript), .unprivileged = false});
+                                      {.input = std::string(kSpeedScript), .unprivileged = false});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Lines({"stdin.txt successfully compiled."}));
-  EXPECT_EQ(dir.ReadFile("stdin.kvb"), kValidScriptBytes);
+  EXPECT_EQ(dir.ReadFile("stdin.kvb"), kSpeedScriptContents);
 }
 
 // What `print` writes to standard output.

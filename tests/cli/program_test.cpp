@@ -30,7 +30,7 @@ class OptionErrorTest : public testing::TestWithParam<OptionErrorCase> {};
 TEST_P(OptionErrorTest, PrintsUsageAndCreatesNothing) {
   ScopedTempDir dir;
   // A script that would compile, so that any run that got past the options shows.
-  dir.WriteFile("a.txt", kValidScript);
+  dir.WriteFile("a.txt", kSpeedScript);
   const RunResult result = RunVetrasc(dir.Path(), GetParam().args);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, GetParam().out);
@@ -96,13 +96,13 @@ TEST_P(OutputNameTest, WritesTheNamedFile) {
   if (script.find('/') != std::string::npos) {
     ASSERT_EQ(mkdir(dir.Join(script.substr(0, script.rfind('/'))).c_str(), 0755), 0);
   }
-  dir.WriteFile(script, kValidScript);
+  dir.WriteFile(script, kSpeedScript);
   const RunResult result = RunVetrasc(dir.Path(), GetParam().args);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Lines({script + " successfully compiled."}));
-  EXPECT_EQ(dir.ReadFile(GetParam().output), kValidScriptBytes);
+  EXPECT_EQ(dir.ReadFile(GetParam().output), kSpeedScriptContents);
   if (GetParam().output != script) {
-    EXPECT_EQ(dir.ReadFile(script), kValidScript);
+    EXPECT_EQ(dir.ReadFile(script), kSpeedScript);
   }
   std::set<std::string> expected = {script, GetParam().output};
   if (script.find('/') != std::string::npos) expected.insert(script.substr(0, script.rfind('/')));
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramTest, IgnoresLooseWordsAndExtraFiles) {
   ScopedTempDir dir;
-  dir.WriteFile("b.txt", kValidScript);
+  dir.WriteFile("b.txt", kSpeedScript);
   const RunResult result = RunVetrasc(dir.Path(), {"a.txt", "/file", "b.txt", "c.txt"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Lines({"b.txt successfully compiled."}));
@@ -151,11 +151,11 @@ TEST(ProgramTest, HasNoLengthLimit) {
     path += std::string(100, c) + "/";
     ASSERT_EQ(mkdir(dir.Join(path).c_str(), 0755), 0);
   }
-  dir.WriteFile(path + "script.txt", kValidScript);
+  dir.WriteFile(path + "script.txt", kSpeedScript);
   const RunResult result = RunVetrasc(dir.Path(), {"/file", path + "script.txt"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, Lines({path + "script.txt successfully compiled."}));
-  EXPECT_EQ(dir.ReadFile(path + "script.kvb"), kValidScriptBytes);
+  EXPECT_EQ(dir.ReadFile(path + "script.kvb"), kSpeedScriptContents);
 }
 
 }  // namespace

@@ -8,37 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden_files.h"
+
 namespace vetrasc {
 
-/// A script that uses a parameter, a function and a constant.
-inline constexpr char kValidScript[] =
-    "UserParams Speed;\n"
-    "Input UV;\n"
-    "Output TexCoord2;\n"
-    "BeginScript\n"
-    "Mat30 = Time * Speed;\n"
-    "Mat31 = Sin(Time) * 0.5 + 0.5;\n"
-    "EndScript\n";
-
-/// The compiled file of kValidScript.
-inline const std::string kValidScriptBytes = {
-    0x01, 0x00,                      // version 1
-    0x07, 0x00, 0x00, 0x00,          // parameter block: count byte and "Speed\0"
-    0x01,                            // one parameter
-    'S',  'p',  'e',  'e',  'd', 0,  // its name
-    0x06, 0x00, 0x00, 0x00,          // input UV
-    0x00, 0x00, 0x00, 0x00,          // output TexCoord2
-    0x03, 0x00, 0x00, 0x00,          // flags: uses time and parameters
-    0x01, 0x00, 0x00, 0x00,          // one constant
-    0x00, 0x00, 0x00, 0x3F,          // 0.5f, register 40
-    0x18, 0x00, 0x00, 0x00,          // 24 code bytes
-    0x02, 0x26, 0x20, 0x01,          // t1 = Time * Speed
-    0x07, 0x01, 0x00, 0x1C,          // Mat30 = t1
-    0x05, 0x00, 0x26, 0x01,          // t1 = Sin(Time)
-    0x02, 0x01, 0x28, 0x01,          // t1 = t1 * 0.5
-    0x00, 0x01, 0x28, 0x01,          // t1 = t1 + 0.5
-    0x07, 0x01, 0x00, 0x1D,          // Mat31 = t1
-};
+/// The compiled file of kSpeedScript, as the contents of a file.
+inline const std::string kSpeedScriptContents(kSpeedScriptFile.begin(), kSpeedScriptFile.end());
 
 /// A fresh directory, removed with everything in it when the object goes.
 class ScopedTempDir {

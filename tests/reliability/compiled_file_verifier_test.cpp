@@ -12,6 +12,7 @@
 #include "compiler/script_compiler.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/golden_files.h"
 
 namespace vetrasc {
 namespace {
@@ -25,39 +26,6 @@ constexpr uint8_t kHalf = kFirstConstantRegister;  // 0.5
 constexpr uint8_t kMat30 = kFirstMatrixRegister + 4 * 3 + 0;
 constexpr uint8_t kMat31 = kFirstMatrixRegister + 4 * 3 + 1;
 constexpr uint8_t kMat00 = kFirstMatrixRegister;
-
-// The Speed script: Mat30 = Time * Speed; Mat31 = Sin(Time) * 0.5 + 0.5;
-const Bytes kSpeedScriptFile = {
-    0x01, 0x00,                         // version 1
-    0x07, 0x00, 0x00, 0x00,             // parameter block size 7
-    0x01,                               // one parameter
-    'S',  'p',  'e',  'e',  'd', 0x00,  // Speed and its NUL
-    0x06, 0x00, 0x00, 0x00,             // input UV
-    0x00, 0x00, 0x00, 0x00,             // output TexCoord2
-    0x03, 0x00, 0x00, 0x00,             // flags: UsesTime and UsesParams
-    0x01, 0x00, 0x00, 0x00,             // one constant
-    0x00, 0x00, 0x00, 0x3F,             // 0.5
-    0x18, 0x00, 0x00, 0x00,             // 24 code bytes
-    0x02, 0x26, 0x20, 0x01,             // t1 = Time * Speed
-    0x07, 0x01, 0x00, 0x1C,             // Mat30 = t1
-    0x05, 0x00, 0x26, 0x01,             // t1 = Sin(Time)
-    0x02, 0x01, 0x28, 0x01,             // t1 = t1 * 0.5
-    0x00, 0x01, 0x28, 0x01,             // t1 = t1 + 0.5
-    0x07, 0x01, 0x00, 0x1D,             // Mat31 = t1
-};
-
-// No parameters: Mat00 = Elapsed;
-const Bytes kElapsedScriptFile = {
-    0x01, 0x00,              // version 1
-    0x01, 0x00, 0x00, 0x00,  // parameter block size 1
-    0x00,                    // no parameters
-    0x00, 0x00, 0x00, 0x00,  // input CSNormal
-    0x03, 0x00, 0x00, 0x00,  // output TexCoord4Proj
-    0x01, 0x00, 0x00, 0x00,  // flags: UsesTime
-    0x00, 0x00, 0x00, 0x00,  // no constants
-    0x04, 0x00, 0x00, 0x00,  // 4 code bytes
-    0x07, 0x27, 0x00, 0x10,  // Mat00 = Elapsed
-};
 
 // The fields of a compiled file; the sizes follow from the contents unless
 // a test sets them.
