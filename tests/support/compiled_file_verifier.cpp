@@ -82,13 +82,13 @@ class Verifier {
   }
   bool ReadU8(uint8_t& value, const char* field) { return Read(&value, 1, field); }
   bool ReadU16(uint16_t& value, const char* field) {
-    uint8_t b[2];
+    uint8_t b[2] = {};
     if (!Read(b, sizeof b, field)) return false;
     value = static_cast<uint16_t>(b[0] | b[1] << 8);
     return true;
   }
   bool ReadU32(uint32_t& value, const char* field) {
-    uint8_t b[4];
+    uint8_t b[4] = {};
     if (!Read(b, sizeof b, field)) return false;
     value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
@@ -267,7 +267,7 @@ class Verifier {
     const bool valid =
         (reg >= kFirstMatrixRegister && reg <= kLastMatrixRegister) || reg == kRegisterTime ||
         reg == kRegisterElapsed ||
-        (reg >= kFirstConstantRegister && reg - kFirstConstantRegister < constantCount) ||
+        (reg >= kFirstConstantRegister && uint32_t{reg} - kFirstConstantRegister < constantCount) ||
         (reg >= kRegisterLevelOffsetX && reg <= kRegisterLevelOffsetZ);
     if (!valid) return Fail(at, "reads register " + std::to_string(reg) + ", which holds nothing");
     return true;
