@@ -240,8 +240,11 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
 }
 
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
+  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    if (EqualsIgnoreCase(name, builtin.name)) {
+    // Most names differ at the first letter; test it before the rest.
+    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
+        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
       reg = builtin.reg;
       return true;
     }
