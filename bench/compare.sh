@@ -137,7 +137,8 @@ names=()
 for megabytes in "${sizes[@]}"; do
   name=$("$generate" . chain "$((megabytes * 1000000))")
   record chain "$name"
-  # Every line printed costs about a thousand instructions under callgrind.
+  # Each printed line costs about a thousand instructions, which callgrind runs
+  # far slower than the machine: only the small chains are counted.
   ((megabytes > 1)) || count_instructions "$name"
   names+=("$name")
 done

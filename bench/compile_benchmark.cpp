@@ -21,7 +21,7 @@
 namespace vetrasc::bench {
 namespace {
 
-constexpr size_t kMegabyte = 1000 * 1000;
+constexpr size_t kMegabyte = size_t{1000} * 1000;
 constexpr const char* kTooLarge =
     "Script is too large. Either reduce the script size or increase the size of the bytecode "
     "buffers.";
@@ -106,7 +106,8 @@ void RegisterExamples() {
   }
 }
 
-void CompileScaled(benchmark::State& state, std::string label, ShapeMaker make, size_t size) {
+void CompileScaled(benchmark::State& state, const std::string& label, ShapeMaker make,
+                   size_t size) {
   RunCompile(state, CachedInput(label, [&] { return make(size).script; }), true);
 }
 
