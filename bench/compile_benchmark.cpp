@@ -83,14 +83,6 @@ void RunCompile(benchmark::State& state, const std::string& text, bool succeeds,
 
 using ShapeMaker = Twin (*)(size_t size);
 
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return static_cast<bool>(in);
-}
-
 void RegisterExamples() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_EXAMPLES_DIR)) {

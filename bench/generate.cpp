@@ -31,14 +31,6 @@ bool ParseSize(std::string_view text, size_t& size) {
   return error == std::errc() && end == text.data() + text.size() && size >= 100;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return static_cast<bool>(in);
-}
-
 int Usage() {
   std::cerr << "usage: bench_generate DIR (comments|nocode|nesting|chain) SIZE\n"
                "       bench_generate DIR chain-fit\n"

@@ -1,7 +1,9 @@
 #include "bench/script_shapes.h"
 
 #include <array>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "compiler/ascii.h"
 #include "compiler/compiled_format.h"
@@ -282,6 +284,14 @@ bool MakeExampleTwin(std::string_view script, Twin& twin) {
   if (twin.lua.size() > script.size()) return false;
   AppendSkipped(twin.lua, "--", script.size() - twin.lua.size());
   return true;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  text = contents.str();
+  return static_cast<bool>(in);
 }
 
 }  // namespace vetrasc::bench

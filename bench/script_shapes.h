@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ enum class Shape {
   kNoCode,    // statements that emit no code: "Time;" ... and "_=Tim" ...
   kNesting,   // lines nested kLuaNestingBound deep: " ((a));" and "_=((a))"
 };
+
+/// Reads a whole file into `text`; false when it cannot be read.
+bool ReadFile(const std::filesystem::path& path, std::string& text);
 
 /// The shape's name on the command line and in file names.
 const char* ShapeName(Shape shape);

@@ -94,13 +94,8 @@ TEST(BackEndTest, TemporariesAtTheLimit) {
 }
 
 TEST(BackEndTest, TemporariesBeyondTheLimit) {
-  struct Row {
-    const char* name;
-    std::string body;
-    std::vector<std::string> diagnostics;
-  };
   // Reported after "EndScript" was read, so on its line.
-  const Row rows[] = {
+  const DiagnosticRow rows[] = {
       {"16 right additions under an assignment",
        "b = " + RightNestedSum(kTemporaryCount) + ";",
        {At(2, kTooDeep)}},
@@ -118,12 +113,7 @@ TEST(BackEndTest, TemporariesBeyondTheLimit) {
        "b = c;\n\n" + RightNestedSum(kTemporaryCount + 1) + ";\n\n",
        {At(6, kTooDeep)}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const CompileResult result = CompileText(ScriptWithBody(row.body));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.diagnostics, row.diagnostics);
-  }
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithBody(row.text));
 }
 
 TEST(BackEndTest, LeftChainsStayInOneTemporary) {

@@ -147,4 +147,11 @@ std::string Repeat(const std::string& text, size_t count) {
   return repeated;
 }
 
+void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script) {
+  SCOPED_TRACE(row.name);
+  const CompileResult result = CompileText(script);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.diagnostics, row.diagnostics);
+}
+
 }  // namespace vetrasc

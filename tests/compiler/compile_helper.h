@@ -64,6 +64,16 @@ inline constexpr char kTooManyConstants[] =
     "maximum constant count.";
 inline constexpr char kExpectedSemicolon[] = "Expected semicolon at end of line";
 
+/// A text the compiler must reject, with every diagnostic it must give.
+struct DiagnosticRow {
+  const char* name;
+  std::string text;  // a body or a whole script, as the table says
+  std::vector<std::string> diagnostics;
+};
+
+/// Compiles `script` and expects it rejected with exactly row.diagnostics.
+void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script);
+
 /// One four-byte instruction.
 struct Instruction {
   uint8_t opcode;

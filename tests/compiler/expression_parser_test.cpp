@@ -20,19 +20,6 @@ constexpr uint32_t kTwo = 0x40000000;
 constexpr uint32_t kTenth = 0x3DCCCCCD;
 constexpr uint32_t kInfinity = 0x7F800000;
 
-struct DiagnosticRow {
-  const char* name;
-  std::string body;
-  std::vector<std::string> diagnostics;
-};
-
-void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script) {
-  SCOPED_TRACE(row.name);
-  const CompileResult result = CompileText(script);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.diagnostics, row.diagnostics);
-}
-
 TEST(ExpressionParserTest, FaultyStatements) {
   const std::string semicolon = At(1, kExpectedSemicolon);
   const std::string invalidToken = "Line 1: Invalid token";
@@ -94,7 +81,7 @@ TEST(ExpressionParserTest, FaultyStatements) {
        "b = (a = 2;\nTime;",
        {"Line 2: Unable to find matching parenthesis before end of line"}},
   };
-  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithBody(row.body));
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithBody(row.text));
 }
 
 TEST(ExpressionParserTest, TextEndingInsideAnExpression) {
@@ -114,7 +101,7 @@ TEST(ExpressionParserTest, TextEndingInsideAnExpression) {
        "a = b +\n",
        {"Line 2: Invalid token found", At(2, kExpectedSemicolon)}},
   };
-  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithoutEnd(row.body));
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithoutEnd(row.text));
 }
 
 // `count` nested levels around `inner`: each level opens with `open` and closes with `close`.
@@ -152,7 +139,7 @@ TEST(ExpressionParserTest, NestingBeyondTheBoundFailsOnce) {
       {"later faulty statements add nothing",
        "b = " + Repeat("(", kMaxNesting + 1) + "\nfoo = 1;\n= 2;", once},
   };
-  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithBody(row.body));
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, ScriptWithBody(row.text));
 }
 
 TEST(ExpressionParserTest, NamesResolveToRegisters) {

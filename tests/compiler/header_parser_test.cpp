@@ -17,13 +17,8 @@ constexpr char kParamSyntax[] =
     "Line 0: Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;";
 
 TEST(HeaderParserTest, FaultyScriptStructure) {
-  struct Row {
-    const char* name;
-    std::string script;
-    std::vector<std::string> diagnostics;
-  };
   const std::string params = "UserParams; ";
-  const Row rows[] = {
+  const DiagnosticRow rows[] = {
       {"empty text", "", {"Line 0: Expected token ParamList"}},
       {"comments only, reported after them", "# a\n# b\n", {"Line 2: Expected token ParamList"}},
       {"ParamList is no keyword",
@@ -73,21 +68,11 @@ TEST(HeaderParserTest, FaultyScriptStructure) {
        params + "Input UV; Output TexCoord2; BeginScript",
        {"Line 0: Invalid token found", "Line 0: Invalid token", At(0, kExpectedSemicolon)}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const CompileResult result = CompileText(row.script);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.diagnostics, row.diagnostics);
-  }
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, row.text);
 }
 
 TEST(HeaderParserTest, FaultyBodyStructure) {
-  struct Row {
-    const char* name;
-    std::string script;
-    std::vector<std::string> diagnostics;
-  };
-  const Row rows[] = {
+  const DiagnosticRow rows[] = {
       {"last statement without semicolon", ScriptWithBody("a = 1"), {At(2, kExpectedSemicolon)}},
       {"missing semicolon is reported at the next token",
        ScriptWithBody("a = 1\n\nb = 2;"),
@@ -100,12 +85,7 @@ TEST(HeaderParserTest, FaultyBodyStructure) {
        ScriptWithBody("a = 1;\nfoo;\nbar;"),
        {"Line 2: Invalid variable found", "Line 2: Invalid token", At(2, kExpectedSemicolon)}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const CompileResult result = CompileText(row.script);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.diagnostics, row.diagnostics);
-  }
+  for (const DiagnosticRow& row : rows) ExpectDiagnostics(row, row.text);
 }
 
 TEST(HeaderParserTest, ParameterBlock) {
