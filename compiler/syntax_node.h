@@ -56,9 +56,7 @@ class SyntaxTree {
   NodeId New(NodeKind kind, int value, NodeId left, NodeId right);
 
   SyntaxNode& operator[](NodeId id) { return Slot(id - 1); }
-  const SyntaxNode& operator[](NodeId id) const {
-    return const_cast<SyntaxTree*>(this)->Slot(id - 1);
-  }
+  const SyntaxNode& operator[](NodeId id) const { return Slot(id - 1); }
 
   /// Appends `right` to a chain: it becomes the right child of `node`.
   void SetRight(NodeId node, NodeId right) {
@@ -75,7 +73,7 @@ class SyntaxTree {
   void Clear();
 
  private:
-  SyntaxNode& Slot(uint32_t index) {
+  SyntaxNode& Slot(uint32_t index) const {
     return blocks[index >> blockShift][index & ((1u << blockShift) - 1)];
   }
   bool AddBlock();
