@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
@@ -40,13 +43,6 @@ std::string OpenForOutputFailed(const std::string& name) {
   return std::string("Error opening file ")
       .append(name)
       .append(" for output. Make sure it is valid and not read only");
-}
-
-// `text` with a carriage return before every line feed.
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return converted;
 }
 
 // Something to put in the directory before a run.
@@ -251,8 +247,8 @@ TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   // Root writes to read-only files, so such a run drops to an ordinary user,
   // who owns the file and the folder: a rename would be allowed.
   const bool asRoot = geteuid() == 0;
-  if (asRoot && !UnprivilegedCanRun(dir.Path())) {
-    GTEST_SKIP() << "running as root, and user 65534 cannot run " << VETRASC_EXECUTABLE;
+  if (asRoot && !UnprivilegedCanRun(kVetrascPath, dir.Path())) {
+    GTEST_SKIP() << "running as root, and user 65534 cannot run " << kVetrascPath;
   }
   if (asRoot) {
     ASSERT_EQ(chown(dir.Path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
