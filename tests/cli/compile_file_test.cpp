@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Input, FileMessageTest,
                               {{"link.kvb", kSpeedScriptContents}, {"a.txt", kSpeedScript}},
                               {"a.txt", "link.kvb", "link.txt"}},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Output, FileMessageTest,
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
          {{"a.kvb", kSpeedScriptContents}},
          {"a.kvb", "a.txt"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   ScopedTempDir dir;
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NamedPipeTest,
                              {"LargerThanThePipe", Padded(1 << 20), 0,
                               Lines({"pipe.txt successfully compiled."}), kSpeedScriptContents},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 TEST(CompileFileTest, ReadsStandardInputThroughALink) {
   ScopedTempDir dir;
