@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
 
 namespace vetrasc {
 namespace {
