@@ -13,20 +13,6 @@
 namespace vetrasc {
 namespace {
 
-struct NamedRegister {
-  const char* name;
-  uint8_t reg;
-};
-
-// Matched without regard to case, before any parameter.
-constexpr NamedRegister kBuiltinRegisters[] = {
-    {"Time", kRegisterTime},
-    {"Elapsed", kRegisterElapsed},
-    {"LevelOffsetX", kRegisterLevelOffsetX},
-    {"LevelOffsetY", kRegisterLevelOffsetY},
-    {"LevelOffsetZ", kRegisterLevelOffsetZ},
-};
-constexpr char kMatrixPrefix[] = "Mat";
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
