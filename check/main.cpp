@@ -1,0 +1,46 @@
+// vetrasc-check: the compiler's errors as clickable lines, and warnings about
+// scripts that compile but may not say what their author meant.
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "check/check_files.h"
+#include "check/options.h"
+#include "vetrasc/compiler.h"
+
+namespace {
+
+int Run(int argc, char** argv) {
+  vetrasc::CheckOptions options;
+  std::string error;
+  switch (vetrasc::ParseCheckOptions(argc, argv, options, error)) {
+    case vetrasc::CheckRequest::kHelp:
+      std::fputs(vetrasc::CheckUsageText().c_str(), stdout);
+      return vetrasc::kCheckClean;
+    case vetrasc::CheckRequest::kVersion:
+      std::printf("vetrasc-check %s\n", vetrasc::Version());
+      return vetrasc::kCheckClean;
+    case vetrasc::CheckRequest::kListWarnings:
+      std::fputs(vetrasc::WarningListText().c_str(), stdout);
+      return vetrasc::kCheckClean;
+    case vetrasc::CheckRequest::kUsageError:
+      std::fprintf(stderr,
+                   "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
+                   error.c_str());
+      return vetrasc::kCheckUsage;
+    case vetrasc::CheckRequest::kRun:
+      break;
+  }
+  return vetrasc::CheckFiles(options, stdout, stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("vetrasc-check: out of memory\n", stderr);
+    return vetrasc::kCheckFailed;
+  }
+}
