@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
@@ -35,13 +38,6 @@ std::string OpenForOutputFailed(const std::string& name) {
   return std::string("Error opening file ")
       .append(name)
       .append(" for output. Make sure it is valid and not read only");
-}
-
-// `text` with a carriage return before every line feed.
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return converted;
 }
 
 // Something to put in the directory before a run.
@@ -216,8 +212,8 @@ TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   ASSERT_EQ(chmod(dir.Join("a.kvb").c_str(), 0444), 0);
   // Root writes to read-only files, so such a run drops to an ordinary user.
   const bool asRoot = geteuid() == 0;
-  if (asRoot && !UnprivilegedCanRun(dir.Path())) {
-    GTEST_SKIP() << "running as root, and user 65534 cannot run " << VETRASC_EXECUTABLE;
+  if (asRoot && !UnprivilegedCanRun(kVetrascPath, dir.Path())) {
+    GTEST_SKIP() << "running as root, and user 65534 cannot run " << kVetrascPath;
   }
   const RunResult result =
       RunVetrasc(dir.Path(), {"/file", "a.txt"}, {.input = std::nullopt, .unprivileged = asRoot});

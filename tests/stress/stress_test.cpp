@@ -18,6 +18,7 @@
 #include "compiler/compiled_format.h"
 #include "vetrasc/compiler.h"
 #include "gtest/gtest.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
@@ -80,13 +81,6 @@ Outcome CompileOnStack(const std::string& text, size_t stackSize) {
     outcome.bytes = std::move(result.bytes);
   });
   return outcome;
-}
-
-std::string Repeat(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 std::string Script(const std::string& body) {
