@@ -126,12 +126,13 @@ CompileResult CompileWith(ScriptCompiler& compiler, std::string_view text, Diagn
   return result;
 }
 
-// Drives the lexer on its own through the whole text; each token's text is
-// the start of what its place in the text holds.
-void CheckTokens(std::string_view text, int64_t lineFeeds,
+// Drives the lexer on its own through the whole input, which it reads up to
+// its first NUL, the end of `text`; each token's text is the start of what
+// its place in the text holds.
+void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeeds,
                  const std::vector<ReferenceToken>& expected) {
   Lexer lexer;
-  lexer.Reset(text);
+  lexer.Reset(input);
   for (size_t i = 0; i < expected.size(); ++i) {
     const ReferenceToken& token = expected[i];
     if (!lexer.NextToken()) Abort("token %zu: the lexer ended early", i);
@@ -240,7 +241,7 @@ void CompileAndCheck(const uint8_t* data, size_t size) {
   const std::string_view text(input.c_str());
   const int64_t lineFeeds = CountLineFeeds(text);
   const std::vector<ReferenceToken> tokens = ReferenceTokens(input.c_str());
-  CheckTokens(input, lineFeeds, tokens);
+  CheckTokens(input, text, lineFeeds, tokens);
 
   ScriptCompiler compiler;
   DiagnosticCheck check(text, lineFeeds);
