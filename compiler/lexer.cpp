@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "compiler/lexer.h"
 

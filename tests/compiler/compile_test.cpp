@@ -38,7 +38,9 @@ std::vector<Pointed> PointedDiagnostics(std::string_view text) {
     pointed.push_back({diagnostic.line, diagnostic.message,
                        std::string(text.substr(diagnostic.offset, diagnostic.length))});
     // A diagnostic at the end of the text has no length.
-    if (diagnostic.length == 0) EXPECT_EQ(diagnostic.offset, text.size());
+    if (diagnostic.length == 0) {
+      EXPECT_EQ(diagnostic.offset, text.size());
+    }
   }
   return pointed;
 }
