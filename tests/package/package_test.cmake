@@ -46,8 +46,8 @@ set(good_lines "bad: Line 1: Invalid input type\nversion ${VERSION}\n")
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/consumer -B ${WORK_DIR}/consumer
     -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
-expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 35 bytes, 1 statement\n${good_lines}")
-expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 35 bytes, verified 1\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 41 bytes, verified 1\n${good_lines}")
 file(READ ${WORK_DIR}/consumer/tool_location.txt tool)
 if(NOT tool STREQUAL "${prefix}/bin/vetrasc")
   message(FATAL_ERROR "Vetrasc::vetrasc is ${tool}")
@@ -58,4 +58,4 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/no_language -B ${WORK_DIR}/n
 
 run(cc -std=c11 ${SOURCE_DIR}/tests/package/consumer/main.c -I${prefix}/include ${library}
     -lstdc++ -lm -o ${WORK_DIR}/by_hand)
-expect_output(${WORK_DIR}/by_hand "good: 1, 35 bytes, verified 1\n${good_lines}")
+expect_output(${WORK_DIR}/by_hand "good: 1, 41 bytes, verified 1\n${good_lines}")
