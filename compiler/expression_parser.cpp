@@ -14,20 +14,6 @@
 namespace vetrasc {
 namespace {
 
-struct NamedRegister {
-  const char* name;
-  uint8_t reg;
-};
-
-// Matched without regard to case, before any parameter.
-constexpr NamedRegister kBuiltinRegisters[] = {
-    {"Time", kRegisterTime},
-    {"Elapsed", kRegisterElapsed},
-    {"LevelOffsetX", kRegisterLevelOffsetX},
-    {"LevelOffsetY", kRegisterLevelOffsetY},
-    {"LevelOffsetZ", kRegisterLevelOffsetZ},
-};
-constexpr char kMatrixPrefix[] = "Mat";
 
 // A token of 255 digits stays far below the double range, so parsing a
 // literal never overflows.
