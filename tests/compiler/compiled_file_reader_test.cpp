@@ -138,7 +138,8 @@ const DamagedCase kDamagedCases[] = {
      "file of 8193 bytes exceeds 8192 at offset 8192"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, DamagedFileTest, ::testing::ValuesIn(kDamagedCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedFileTest, ::testing::ValuesIn(kDamagedCases),
+                         CaseName());
 
 // Values out of range are the verifier's to judge: the layout still reads.
 TEST(CompiledFileReaderTest, ReadsFieldValuesOutOfRange) {
