@@ -18,7 +18,7 @@ namespace {
 // comes: a script past the size limit has one per byte that does not fit.
 class ErrorReporter final : public DiagnosticSink {
  public:
-  ErrorReporter(Report& report, TextPositions& positions, Totals& totals)
+  ErrorReporter(ReportWriter& report, TextPositions& positions, Totals& totals)
       : report(report), positions(positions), totals(totals) {}
 
   void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
@@ -32,14 +32,14 @@ class ErrorReporter final : public DiagnosticSink {
   }
 
  private:
-  vetrasc::Report& report;
+  ReportWriter& report;
   TextPositions& positions;
   Totals& totals;
 };
 
 class FileChecker {
  public:
-  FileChecker(const CheckOptions& options, Report& report) : options(options), report(report) {}
+  FileChecker(const CheckOptions& options, ReportWriter& report) : options(options), report(report) {}
 
   // True when the script has no error, warnings under -Werror included.
   bool Check(const std::string& text) {
@@ -75,14 +75,14 @@ class FileChecker {
   }
 
   const CheckOptions& options;
-  Report& report;
+  ReportWriter& report;
   Totals totals;
 };
 
 }  // namespace
 
 CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
-  const std::unique_ptr<Report> report = MakeReport(options.format, out);
+  const std::unique_ptr<ReportWriter> report = MakeReport(options.format, out);
   FileChecker checker(options, *report);
   CheckStatus status = kCheckClean;
   for (const std::string& file : options.files) {

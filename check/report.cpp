@@ -18,7 +18,7 @@ std::string WarningTag(const Finding& finding) {
 }
 
 // One line per finding: FILE:LINE:COLUMN: (gnu) or FILE(LINE,COLUMN): (msvc).
-class LineReport final : public Report {
+class LineReport final : public ReportWriter {
  public:
   LineReport(bool msvc, FILE* out) : msvc(msvc), out(out) {}
 
@@ -69,7 +69,7 @@ std::string Dump(const Json& value) {
 //   {"severity":"error",...}
 //   ]}
 //   ],"errors":1,"warnings":0,"filesChecked":1}
-class JsonReport final : public Report {
+class JsonReport final : public ReportWriter {
  public:
   explicit JsonReport(FILE* out) : out(out) { Write("{\"files\":["); }
 
@@ -115,7 +115,7 @@ class JsonReport final : public Report {
 
 }  // namespace
 
-std::unique_ptr<Report> MakeReport(OutputFormat format, FILE* out) {
+std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out) {
   if (format == OutputFormat::kJson) return std::make_unique<JsonReport>(out);
   return std::make_unique<LineReport>(format == OutputFormat::kMsvc, out);
 }

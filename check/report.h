@@ -31,9 +31,9 @@ struct Totals {
 };
 
 /// Receives the run's findings file by file, in order, and prints them.
-class Report {
+class ReportWriter {
  public:
-  virtual ~Report() = default;
+  virtual ~ReportWriter() = default;
   virtual void BeginFile(std::string_view file) = 0;
   virtual void Add(const Finding& finding) = 0;
   virtual void EndFile() = 0;
@@ -44,7 +44,7 @@ class Report {
 };
 
 /// A report in `format` that writes to `out`.
-std::unique_ptr<Report> MakeReport(OutputFormat format, FILE* out);
+std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out);
 
 }  // namespace vetrasc
 

@@ -6,7 +6,7 @@
 // parse has nothing to release.
 #include <string>
 
-#include "compiler/ascii.h"
+#include "compiler/names.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
@@ -90,6 +90,9 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
     Report("Attempting to assign to a constant");
     return kNoNode;
   }
+  // A leaf that is no constant is a name, the last one resolved; a literal
+  // that found the pool full (-1) has been reported.
+  if (observer != nullptr && reg >= 0) observer->Assignment(static_cast<uint8_t>(reg), lastName);
   NextToken();
   const NodeId expression = ParseExpression();
   if (expression == kNoNode) return kNoNode;
@@ -102,7 +105,9 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 NodeId ScriptCompiler::ParseExpression() {
   NodeId left = ParseTerm();
   NodeKind kind;
+  TokenKind comparison = TokenKind::Invalid;  // when `left` is this level's "<" or ">"
   while (!abandoned && AdditiveKind(CurrentKind(), kind)) {
+    if (observer != nullptr) comparison = ObserveAdditive(comparison, kind);
     NextToken();
     const NodeId right = ParseTerm();
     if (right == kNoNode) return kNoNode;
@@ -110,6 +115,17 @@ NodeId ScriptCompiler::ParseExpression() {
     if (left == kNoNode) return kNoNode;
   }
   return left;
+}
+
+// Tells the observer of a "+" or "-" whose left operand is a "<" or ">" of
+// the same level, which binds first; returns the comparison `left` is now.
+TokenKind ScriptCompiler::ObserveAdditive(TokenKind comparison, NodeKind kind) {
+  const TokenKind current = CurrentKind();
+  const bool additive = kind == NodeKind::Add || kind == NodeKind::Subtract;
+  if (additive && comparison != TokenKind::Invalid) {
+    observer->AfterComparison(comparison, current, CurrentSpan());
+  }
+  return additive ? TokenKind::Invalid : current;
 }
 
 // term := primary { ("*" | "/" | "%") primary }
@@ -186,6 +202,10 @@ NodeId ScriptCompiler::ParseNumber() {
 NodeId ScriptCompiler::ParseName() {
   uint8_t reg;
   if (LookupVariable(CurrentText(), reg)) {
+    if (observer != nullptr) {
+      lastName = CurrentSpan();
+      observer->Name(reg, lastName);
+    }
     NextToken();
     return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
   }
@@ -207,50 +227,21 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
   return MakeNode(NodeKind::Call, function, kNoNode, argument);
 }
 
+// Built-in names come first: a parameter named like one is never reached.
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
-  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
-  for (const NamedRegister& builtin : kBuiltinRegisters) {
-    // Most names differ at the first letter; test it before the rest.
-    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
-        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
-      reg = builtin.reg;
+  switch (LookupBuiltin(name, reg)) {
+    case BuiltinName::Register:
       return true;
-    }
+    case BuiltinName::InvalidMatrix:
+      Report("Invalid matrix index");
+      return false;
+    case BuiltinName::None:
+      break;
   }
-  // Every name that begins with "Mat" is a matrix register, whatever follows.
-  if (StartsWithIgnoreCase(name, kMatrixPrefix))
-    return LookupMatrix(name + sizeof kMatrixPrefix - 1, reg);
   const int param = FindParam(name);
   if (param < 0) return false;
   reg = static_cast<uint8_t>(kFirstParamRegister + param);
   return true;
-}
-
-// The digits after "Mat" are row * 10 + column, read as a wrapping 32-bit
-// number; anything after them is ignored.
-bool ScriptCompiler::LookupMatrix(const char* digits, uint8_t& reg) {
-  uint32_t index = 0;
-  for (; IsDigit(static_cast<unsigned char>(*digits)); ++digits) {
-    index = index * 10 + static_cast<uint32_t>(*digits - '0');
-  }
-  const uint32_t row = index / 10;
-  const uint32_t column = index % 10;
-  if (row >= kMatrixRows || column >= kMatrixColumns) {
-    Report("Invalid matrix index");
-    return false;
-  }
-  reg = static_cast<uint8_t>(kFirstMatrixRegister + kMatrixColumns * row + column);
-  return true;
-}
-
-bool ScriptCompiler::LookupFunction(const char* name, uint8_t& number) {
-  for (uint8_t i = 0; i < kFunctionCount; ++i) {
-    if (EqualsIgnoreCase(name, kFunctionNames[i])) {
-      number = i;
-      return true;
-    }
-  }
-  return false;
 }
 
 int ScriptCompiler::AddConstant(float value) {

@@ -27,6 +27,11 @@ static_assert(Ordinal(TokenKind::UV) - Ordinal(TokenKind::CSNormal) ==
 static_assert(Ordinal(TokenKind::TexCoord4Proj) - Ordinal(TokenKind::TexCoord2) ==
               static_cast<int>(OutputForm::TexCoord4Proj));
 
+StatementForm FormOf(NodeKind kind) {
+  if (kind == NodeKind::Leaf) return StatementForm::Operand;
+  return kind == NodeKind::Assign ? StatementForm::Assignment : StatementForm::Expression;
+}
+
 }  // namespace
 
 // script := params input output "BeginScript" { statement ";" } "EndScript"
@@ -69,6 +74,9 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     if (statement != kNoNode && !AddStatementSpan(statementOffset, statementLength, emitsCode)) {
       return false;
     }
+    if (statement != kNoNode && observer != nullptr) {
+      observer->Statement(FormOf(tree[statement].kind), {statementOffset, statementLength});
+    }
     NextToken();
     if (statement == kNoNode) return false;
     // A statement that is only a name or a number emits no code: the flags
@@ -88,6 +96,7 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     }
     tail = link;
   }
+  if (observer != nullptr) observer->BodyEnd(CurrentSpan());
   return true;
 }
 
@@ -131,6 +140,7 @@ bool ScriptCompiler::ParseUserParams() {
       return false;
     }
     if (!AddParam(CurrentText())) return false;
+    if (observer != nullptr) observer->Parameter(CurrentText(), CurrentSpan());
     NextToken();
     if (CurrentKind() == TokenKind::Comma) NextToken();
   }

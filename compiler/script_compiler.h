@@ -11,6 +11,7 @@
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/syntax_node.h"
+#include "compiler/syntax_observer.h"
 #include "compiler/token_kind.h"
 #include "vetrasc/compiler.h"
 
@@ -34,14 +35,15 @@ class ScriptCompiler {
   /// Compiles `text`, which ends at its first NUL, reporting each diagnostic
   /// to `diagnostics` (none: silently). Sets result.succeeded, and on success
   /// result.bytes and, with `sourceMap`, result.statements; on failure both
-  /// are empty. result.diagnostics is the caller's.
+  /// are empty. result.diagnostics is the caller's. `syntax`, if any, is
+  /// told what the parser recognises.
   bool Compile(std::string_view text, DiagnosticSink* diagnostics, bool sourceMap,
-               CompileResult& result);
+               CompileResult& result, SyntaxObserver* syntax = nullptr);
 
  private:
   // Diagnostics and the bytecode buffer (script_compiler.cpp).
   void Reset(std::string_view text, DiagnosticSink* diagnostics,
-             std::vector<StatementSpan>* spans);
+             std::vector<StatementSpan>* spans, SyntaxObserver* syntax);
   bool CopyBytes(std::vector<uint8_t>& bytes);
   void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
   void ReportAt(int64_t atLine, const char* message);
@@ -58,6 +60,7 @@ class ScriptCompiler {
   // The current token.
   bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
+  TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
 
   // Script structure and header declarations (header_parser.cpp).
@@ -78,6 +81,7 @@ class ScriptCompiler {
   NodeId ParseStatement();
   NodeId ParseAssignment(NodeId target);
   NodeId ParseExpression();
+  TokenKind ObserveAdditive(TokenKind comparison, NodeKind kind);
   NodeId ParseTerm();
   NodeId ParsePrimary();
   NodeId ParseGroup();
@@ -86,8 +90,6 @@ class ScriptCompiler {
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
   bool LookupVariable(const char* name, uint8_t& reg);
-  bool LookupMatrix(const char* digits, uint8_t& reg);
-  static bool LookupFunction(const char* name, uint8_t& number);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
@@ -103,6 +105,8 @@ class ScriptCompiler {
 
   DiagnosticSink* sink = nullptr;
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
+  SyntaxObserver* observer = nullptr;
+  TextSpan lastName;  // the last name resolved to a register, for the observer
   Lexer lexer;
   char paramNames[kMaxParams][kMaxTokenLength + 1];
   uint32_t paramCount = 0;

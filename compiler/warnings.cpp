@@ -144,9 +144,10 @@ class WarningFinder final : public SyntaxObserver {
     for (size_t first = 0; first < parameters.size();) {
       size_t last = first;
       bool symbol = IsSymbolName(Text(parameters[first].token));
-      while (last + 1 < parameters.size() && Touch(parameters[last].token,
-                                                     parameters[last + 1].token)) {
-        symbol = symbol || IsSymbolName(Text(parameters[++last].token));
+      while (last + 1 < parameters.size() &&
+             Touch(parameters[last].token, parameters[last + 1].token)) {
+        ++last;
+        symbol = symbol || IsSymbolName(Text(parameters[last].token));
       }
       if (symbol) {
         const TextSpan& a = parameters[first].token;
@@ -195,9 +196,13 @@ class FirstDiagnostic final : public DiagnosticSink {
   explicit FirstDiagnostic(DiagnosticSink* next) : next(next) {}
 
   void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    Note(offset);
+    next->Report(line, message, offset, length);
+  }
+
+  void Note(size_t offset) {
     if (!seen) first = offset;
     seen = true;
-    if (next != nullptr) next->Report(line, message, offset, length);
   }
 
   /// Only warnings that end before the first diagnostic are about text the
@@ -285,15 +290,15 @@ std::optional<WarningKind> FindWarning(std::string_view name) {
 
 CheckResult CheckScript(std::string_view text, DiagnosticSink* errors) {
   text = text.substr(0, text.find('\0'));
-  CheckResult result;
   WarningFinder finder(text);
   FirstDiagnostic first(errors);
   CompileOptions options;
   options.diagnostics = errors != nullptr ? &first : nullptr;
   options.sourceMap = false;
   options.syntax = &finder;
+  CheckResult result;
   result.compile = Compile(text, options);
-  for (const Diagnostic& d : result.compile.diagnostics) first.Report(d.line, d.message, d.offset, d.length);
+  if (!result.compile.diagnostics.empty()) first.Note(result.compile.diagnostics[0].offset);
   result.warnings = finder.Finish(result.compile);
   first.DropFrom(result.warnings);
   return result;
