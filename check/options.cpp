@@ -48,9 +48,11 @@ bool SetFormat(std::string_view name, CheckOptions& options, std::string& error)
   return false;
 }
 
-// NAME, no-NAME, all, error or no-error: what follows -W.
+// NAME, no-NAME, all, error or no-error: what follows -W. A warning's own
+// name comes first, so that -Wno-effect is the warning no-effect.
 bool SetWarning(std::string_view value, CheckOptions& options, std::string& error) {
-  const bool on = !value.starts_with("no-");
+  std::optional<WarningKind> kind = FindWarning(value);
+  const bool on = kind || !value.starts_with("no-");
   const std::string_view name = on ? value : value.substr(3);
   if (name == "error") {
     options.warningsAreErrors = on;
@@ -60,7 +62,7 @@ bool SetWarning(std::string_view value, CheckOptions& options, std::string& erro
     options.enabled = CheckOptions::Every(true);
     return true;
   }
-  const std::optional<WarningKind> kind = FindWarning(name);
+  if (!kind) kind = FindWarning(name);
   if (!kind) {
     error = "unknown warning '" + std::string(value) + "' (--list-warnings lists them)";
     return false;
