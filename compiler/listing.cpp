@@ -2,11 +2,12 @@
 #include "compiler/listing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <iterator>
 
+#include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
+#include "compiler/number_text.h"
 #include "compiler/token_kind.h"
 
 namespace vetrasc {
@@ -110,7 +111,7 @@ class Lister {
     if (!file.constantCount) return;
     if (*file.constantCount == 0) Field("constants", "none");
     for (size_t i = 0; i < file.constantBits.size(); ++i) {
-      Field(i == 0 ? "constants" : "", "c" + to_string(i) + " = " + FloatText(file.Constant(i)) +
+      Field(i == 0 ? "constants" : "", "c" + to_string(i) + " = " + FormatFloat(file.Constant(i)) +
                                            " (r" + to_string(kFirstConstantRegister + i) + ")");
     }
   }
@@ -215,12 +216,6 @@ std::string InstructionText(const CompiledFile& file, const CompiledInstruction&
   }
 }
 
-std::string FloatText(float value) {
-  char text[64];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
 std::string Printable(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -236,13 +231,43 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
-                          std::span<const ListedStatement> statements) {
+std::vector<ListedStatement> ListStatements(std::string_view script,
+                                            std::span<const StatementSpan> spans) {
+  std::vector<ListedStatement> statements;
+  statements.reserve(spans.size());
+  int64_t line = 0;
+  size_t counted = 0;  // line feeds are counted up to here
+  for (const StatementSpan& span : spans) {
+    const size_t offset = std::min(span.offset, script.size());
+    if (offset > counted) {
+      line += std::count(script.begin() + counted, script.begin() + offset, '\n');
+      counted = offset;
+    }
+    statements.push_back({line, script.substr(offset, span.length), span.firstInstruction,
+                          span.instructionCount});
+  }
+  return statements;
+}
+
+std::string FormatListingWith(std::string_view name, std::span<const uint8_t> bytes,
+                              std::span<const ListedStatement> statements) {
   CompiledFile file;
   FileProblem problem;
   std::optional<FileProblem> stop;
-  if (!ReadCompiledFile(bytes, file, &problem)) stop = problem;
+  if (!VerifyCompiledFile(bytes, file, &problem)) stop = problem;
   return Lister(name, file, statements).Run(stop);
+}
+
+std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes) {
+  return FormatListingWith(name, bytes, {});
+}
+
+std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
+                          std::string_view script, const CompileResult& compiled) {
+  if (!std::equal(bytes.begin(), bytes.end(), compiled.bytes.begin(), compiled.bytes.end())) {
+    return FormatListing(name, bytes);
+  }
+  return FormatListingWith(name, bytes, ListStatements(script, compiled.statements));
 }
 
 }  // namespace vetrasc
