@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compiled_format.h"
+#include "compiler/number_text.h"
 
 namespace vetrasc {
 namespace {
@@ -40,7 +41,7 @@ Json Constants(const CompiledFile& file) {
     const float value = file.Constant(i);
     constants.push_back({{"register", kFirstConstantRegister + i},
                          {"value", std::isfinite(value) ? Json(value) : Json(nullptr)},
-                         {"text", FloatText(value)},
+                         {"text", FormatFloat(value)},
                          {"bits", file.constantBits[i]}});
   }
   return constants;
