@@ -16,7 +16,7 @@ namespace {
 using std::to_string;
 
 // Indexed by Opcode.
-constexpr const char* kMnemonics[] = {"add", "sub", "mul",  "div", "mod",
+constexpr const char* kMnemonics[] = {"add",  "sub", "mul",  "div", "mod",
                                       "call", "neg", "move", "lt",  "gt"};
 static_assert(std::size(kMnemonics) == kOpcodeCount);
 
@@ -88,14 +88,18 @@ class Lister {
   }
 
   void Sources() {
-    if (file.inputSource) Field("input", Keyword(InputSourceName(*file.inputSource), *file.inputSource));
-    if (file.outputForm) Field("output", Keyword(OutputFormName(*file.outputForm), *file.outputForm));
+    if (file.inputSource)
+      Field("input", Keyword(InputSourceName(*file.inputSource), *file.inputSource));
+    if (file.outputForm)
+      Field("output", Keyword(OutputFormName(*file.outputForm), *file.outputForm));
     if (file.flags) Field("flags", FlagsText(*file.flags));
   }
 
   static std::string FlagsText(uint32_t flags) {
     std::string text;
-    const auto add = [&text](const std::string& word) { text += (text.empty() ? "" : ", ") + word; };
+    const auto add = [&text](const std::string& word) {
+      text += (text.empty() ? "" : ", ") + word;
+    };
     if ((flags & kUsesTime) != 0) add("time");
     if ((flags & kUsesParams) != 0) add("params");
     const uint32_t unknown = flags & ~(kUsesTime | kUsesParams);
@@ -207,7 +211,8 @@ std::string InstructionText(const CompiledFile& file, const CompiledInstruction&
   switch (instruction.opcode) {
     case kOpCall: {
       const uint8_t function = instruction.a;
-      text += function < kFunctionCount ? kFunctionNames[function] : "function" + to_string(function);
+      text +=
+          function < kFunctionCount ? kFunctionNames[function] : "function" + to_string(function);
       return text + "(" + RegisterName(file, instruction.b) + ")";
     }
     case kOpNegate:
@@ -245,8 +250,8 @@ std::vector<ListedStatement> ListStatements(std::string_view script,
       line += std::count(script.begin() + counted, script.begin() + offset, '\n');
       counted = offset;
     }
-    statements.push_back({line, script.substr(offset, span.length), span.firstInstruction,
-                          span.instructionCount});
+    statements.push_back(
+        {line, script.substr(offset, span.length), span.firstInstruction, span.instructionCount});
   }
   return statements;
 }

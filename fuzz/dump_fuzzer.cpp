@@ -53,8 +53,8 @@ std::vector<uint8_t> Written(const CompiledFile& file) {
     bytes.insert(bytes.end(), param.name.begin(), param.name.end());
     bytes.push_back(0);
   }
-  for (const uint32_t value : {*file.inputSource, *file.outputForm, *file.flags,
-                               *file.constantCount}) {
+  for (const uint32_t value :
+       {*file.inputSource, *file.outputForm, *file.flags, *file.constantCount}) {
     PutU32(bytes, value);
   }
   for (const uint32_t image : file.constantBits) PutU32(bytes, image);
@@ -107,8 +107,8 @@ void CheckFile(std::span<const uint8_t> bytes) {
   CompiledFile file;
   FileProblem problem;
   const bool valid = VerifyCompiledFile(bytes, file, &problem);
-  if (!readWhole && (valid || problem.reason != readProblem.reason ||
-                     problem.offset != readProblem.offset)) {
+  if (!readWhole &&
+      (valid || problem.reason != readProblem.reason || problem.offset != readProblem.offset)) {
     Abort("the verifier does not stop where the reader does");
   }
   if (!valid && (problem.reason.empty() || problem.offset > kMaxBytecodeSize ||
@@ -135,7 +135,8 @@ void CheckSourceMap(const CompileResult& compiled, const CompiledFile& file) {
     }
     next += span.instructionCount;
   }
-  if (next != file.code.size()) Abort("statements claim %u of %zu instructions", next, file.code.size());
+  if (next != file.code.size())
+    Abort("statements claim %u of %zu instructions", next, file.code.size());
 }
 
 void CheckScript(std::span<const uint8_t> data) {

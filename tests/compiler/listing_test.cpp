@@ -50,13 +50,13 @@ TEST(ListingTest, FileWithoutParametersOrConstants) {
             "    0027  07 27 00 10  move  Mat00, Elapsed\n");
 }
 
-// Values no compiler writes are shown as they are, and a name cannot send
-// control sequences to the terminal.
+// Values no compiler writes are shown as they are, the first broken rule
+// ends the listing, and a name cannot send control sequences to the terminal.
 TEST(ListingTest, ValuesOutOfRange) {
   Bytes bytes = kSpeedScriptFile;
-  bytes[7] = 0x1B;  // "\x1Bpeed"
-  bytes[13] = 7;    // input source
-  bytes[17] = 4;    // output form
+  bytes[7] = 0x1B;   // "\x1Bpeed"
+  bytes[13] = 7;     // input source
+  bytes[17] = 4;     // output form
   bytes[21] = 0x0B;  // flags: time, params and bit 3
   bytes[37] = 10;    // opcode
   EXPECT_EQ(FormatListing("odd.kvb", bytes),
@@ -72,7 +72,8 @@ TEST(ListingTest, ValuesOutOfRange) {
             "    0045  05 00 26 01  call  t1, Sin(Time)\n"
             "    0049  02 01 28 01  mul   t1, t1, c0\n"
             "    0053  00 01 28 01  add   t1, t1, c0\n"
-            "    0057  07 01 00 1d  move  Mat31, t1\n");
+            "    0057  07 01 00 1d  move  Mat31, t1\n"
+            "  invalid     parameter name is no identifier at offset 7\n");
 }
 
 // A damaged file is listed up to where reading stopped, then the reason.
@@ -108,7 +109,7 @@ TEST(ListingTest, RegistersAndOperands) {
   } rows[] = {
       {{kOpAdd, 16, 31, 0}, "add   t0, Mat00, Mat33"},
       {{kOpSubtract, 32, 33, 15}, "sub   t15, Speed, r33"},  // 33: no parameter declared
-      {{kOpMultiply, 40, 41, 1}, "mul   t1, c0, r41"},      // 41: no constant pooled
+      {{kOpMultiply, 40, 41, 1}, "mul   t1, c0, r41"},       // 41: no constant pooled
       {{kOpDivide, 38, 39, 2}, "div   t2, Time, Elapsed"},
       {{kOpModulo, 72, 74, 3}, "mod   t3, LevelOffsetX, LevelOffsetZ"},
       {{kOpCall, kFunctionDegToRad, 75, 1}, "call  t1, DegToRad(r75)"},
@@ -170,7 +171,8 @@ TEST(ListingTest, ListingWithTheScript) {
 // without code keep their place.
 TEST(ListingTest, StatementLines) {
   const std::string script = "a;\n\nb =\n 1; c;d = 2;";
-  const std::vector<StatementSpan> spans = {{0, 2, 0, 0}, {4, 7, 0, 1}, {12, 2, 1, 0}, {14, 6, 1, 1}};
+  const std::vector<StatementSpan> spans = {
+      {0, 2, 0, 0}, {4, 7, 0, 1}, {12, 2, 1, 0}, {14, 6, 1, 1}};
   const std::vector<ListedStatement> statements = ListStatements(script, spans);
   ASSERT_EQ(statements.size(), 4u);
   EXPECT_EQ(statements[0].line, 0);

@@ -83,14 +83,16 @@ TEST(DumpTest, SourceThatDoesNotMatch) {
   dir.WriteFile("broken.txt", "UserParams a; Input UV; Output TexCoord2; BeginScript\nb = 1;\n");
   RunResult result = RunDump(dir.Path(), {"--source=rotate.txt", "water.kvb", "rotate.kvb"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "vetrasc-dump: water.kvb: not compiled from rotate.txt: the bytes differ "
-                        "from offset 2\n");
+  EXPECT_EQ(result.err,
+            "vetrasc-dump: water.kvb: not compiled from rotate.txt: the bytes differ "
+            "from offset 2\n");
   EXPECT_EQ(result.out.rfind("rotate.kvb: compiled script", 0), 0u) << result.out;
 
   result = RunDump(dir.Path(), {"--source", "broken.txt", "water.kvb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "vetrasc-dump: broken.txt: does not compile: Line 1: Invalid variable found\n");
+  EXPECT_EQ(result.err,
+            "vetrasc-dump: broken.txt: does not compile: Line 1: Invalid variable found\n");
 
   result = RunDump(dir.Path(), {"--source", "missing.txt", "water.kvb"});
   EXPECT_EQ(result.status, 1);
@@ -101,7 +103,8 @@ TEST(DumpTest, VerifiesEachFile) {
   ScopedTempDir dir;
   dir.WriteFile("good.kvb", kSpeedFile);
   dir.WriteFile("cut.kvb", kSpeedFile.substr(0, 40));
-  RunResult result = RunDump(dir.Path(), {"--verify", "good.kvb", "cut.kvb", "missing.kvb", "good.kvb"});
+  RunResult result =
+      RunDump(dir.Path(), {"--verify", "good.kvb", "cut.kvb", "missing.kvb", "good.kvb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, Lines({"good.kvb: ok",
                                "cut.kvb: invalid: code size 24, but 3 bytes follow at offset 33",
@@ -171,17 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<BadFileCase>{
         {"Empty", "", "file ends inside the version at offset 0"},
         {"InVersion", kSpeedFile.substr(0, 1), "file ends inside the version at offset 0"},
-        {"InBlockSize", kSpeedFile.substr(0, 5), "file ends inside the parameter block size at offset 2"},
+        {"InBlockSize", kSpeedFile.substr(0, 5),
+         "file ends inside the parameter block size at offset 2"},
         {"InCount", kSpeedFile.substr(0, 6), "file ends inside the parameter count at offset 6"},
         {"NameWithoutNul", kSpeedFile.substr(0, 12), "parameter name without a NUL at offset 7"},
         {"InInput", kSpeedFile.substr(0, 15), "file ends inside the input source at offset 13"},
         {"InOutput", kSpeedFile.substr(0, 20), "file ends inside the output form at offset 17"},
         {"InFlags", kSpeedFile.substr(0, 24), "file ends inside the flags at offset 21"},
-        {"InConstantCount", kSpeedFile.substr(0, 28), "file ends inside the constant count at offset 25"},
-        {"InConstants", kSpeedFile.substr(0, 32), "file ends inside the constant pool at offset 29"},
+        {"InConstantCount", kSpeedFile.substr(0, 28),
+         "file ends inside the constant count at offset 25"},
+        {"InConstants", kSpeedFile.substr(0, 32),
+         "file ends inside the constant pool at offset 29"},
         {"InCodeSize", kSpeedFile.substr(0, 36), "file ends inside the code size at offset 33"},
         {"InCode", kSpeedFile.substr(0, 59), "code size 24, but 22 bytes follow at offset 33"},
-        {"CodeSizeNotMultipleOfFour", Patched(33, 23), "code size 23 is no multiple of 4 at offset 33"},
+        {"CodeSizeNotMultipleOfFour", Patched(33, 23),
+         "code size 23 is no multiple of 4 at offset 33"},
         {"CodeSizePastTheEnd", Patched(33, 28), "code size 28, but 24 bytes follow at offset 33"},
         {"SevenParams", Patched(6, 7), "7 parameters, more than 6 at offset 6"},
         {"ThirtyThreeConstants", Patched(25, 33), "33 constants, more than 32 at offset 25"},
@@ -261,17 +268,17 @@ TEST(DumpTest, JsonDocuments) {
   EXPECT_EQ(water["input"], nlohmann::json({{"value", 6}, {"name", "UV"}}));
   EXPECT_EQ(water["output"], nlohmann::json({{"value", 0}, {"name", "TexCoord2"}}));
   EXPECT_EQ(water["flags"], nlohmann::json({{"value", 3}, {"time", true}, {"params", true}}));
-  EXPECT_EQ(water["constants"], nlohmann::json::parse(R"([{"register": 40, "value": 0.5,
-                                  "text": "0.5", "bits": 1056964608}])"));
+  EXPECT_EQ(water["constants"], nlohmann::json::parse(R"json([{"register": 40, "value": 0.5,
+                                  "text": "0.5", "bits": 1056964608}])json"));
   EXPECT_EQ(water["codeSize"], 32);
   ASSERT_EQ(water["instructions"].size(), 8u);
   EXPECT_EQ(water["instructions"][2],
-            nlohmann::json::parse(R"({"offset": 60, "opcode": 5, "mnemonic": "call", "a": 0,
-                                  "b": 3, "dest": 2, "text": "call  t2, Sin(t3)"})"));
+            nlohmann::json::parse(R"json({"offset": 60, "opcode": 5, "mnemonic": "call", "a": 0,
+                                  "b": 3, "dest": 2, "text": "call  t2, Sin(t3)"})json"));
   ASSERT_EQ(water["statements"].size(), 2u);
   EXPECT_EQ(water["statements"][1],
-            nlohmann::json::parse(R"({"line": 7, "text": "Mat31 = Time * ScrollV;",
-                                  "firstInstruction": 6, "instructionCount": 2})"));
+            nlohmann::json::parse(R"json({"line": 7, "text": "Mat31 = Time * ScrollV;",
+                                  "firstInstruction": 6, "instructionCount": 2})json"));
 
   // One document per line; the fields past a stop are left out.
   dir.WriteFile("cut.kvb", kSpeedFile.substr(0, 20));
@@ -301,8 +308,8 @@ TEST(DumpTest, JsonConstantsBeyondNumbers) {
   const size_t feed = result.out.find('\n');
   const auto inf = nlohmann::json::parse(result.out.substr(0, feed));
   const auto nan = nlohmann::json::parse(result.out.substr(feed + 1));
-  EXPECT_EQ(inf["constants"][0], nlohmann::json::parse(R"({"register": 40, "value": null,
-                                   "text": "inf", "bits": 2139095040})"));
+  EXPECT_EQ(inf["constants"][0], nlohmann::json::parse(R"json({"register": 40, "value": null,
+                                   "text": "inf", "bits": 2139095040})json"));
   EXPECT_EQ(inf["valid"], true);
   EXPECT_EQ(nan["constants"][0]["text"], "nan");
   EXPECT_EQ(nan["constants"][0]["bits"], 0x7FC00001u);
