@@ -162,7 +162,7 @@ class Verifier {
     return reg >= kFirstParamRegister && reg <= kLastParamRegister;
   }
   bool IsDeclaredParam(uint8_t reg) const {
-    return IsParam(reg) && reg - kFirstParamRegister < file.params.size();
+    return IsParam(reg) && static_cast<size_t>(reg - kFirstParamRegister) < file.params.size();
   }
 
   // `reg` is read; a temporary must be `expected`, where the back end's

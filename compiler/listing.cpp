@@ -36,6 +36,14 @@ std::optional<std::string_view> KeywordAfter(TokenKind first, TokenKind last, ui
   return std::nullopt;
 }
 
+// `prefix` and the number: "t3", "c0", "r75". Built by appending, which
+// g++ 12 does not mistake for an overlapping copy as it does `"t" + text`.
+std::string Numbered(std::string_view prefix, size_t number) {
+  std::string text(prefix);
+  text += to_string(number);
+  return text;
+}
+
 std::string Padded(std::string text, size_t width) {
   text.resize(std::max(width, text.size() + 1), ' ');
   return text;
@@ -115,8 +123,8 @@ class Lister {
     if (!file.constantCount) return;
     if (*file.constantCount == 0) Field("constants", "none");
     for (size_t i = 0; i < file.constantBits.size(); ++i) {
-      Field(i == 0 ? "constants" : "", "c" + to_string(i) + " = " + FormatFloat(file.Constant(i)) +
-                                           " (r" + to_string(kFirstConstantRegister + i) + ")");
+      Field(i == 0 ? "constants" : "", Numbered("c", i) + " = " + FormatFloat(file.Constant(i)) +
+                                           " (" + Numbered("r", kFirstConstantRegister + i) + ")");
     }
   }
 
@@ -184,10 +192,10 @@ std::optional<std::string_view> Mnemonic(uint8_t opcode) {
 }
 
 std::string RegisterName(const CompiledFile& file, uint8_t reg) {
-  if (reg < kFirstTemporaryRegister + kTemporaryCount) return "t" + to_string(reg);
+  if (reg < kFirstTemporaryRegister + kTemporaryCount) return Numbered("t", reg);
   if (reg >= kFirstMatrixRegister && reg <= kLastMatrixRegister) {
     const uint32_t cell = reg - kFirstMatrixRegister;
-    return kMatrixPrefix + to_string(cell / kMatrixColumns) + to_string(cell % kMatrixColumns);
+    return Numbered(kMatrixPrefix, cell / kMatrixColumns) + to_string(cell % kMatrixColumns);
   }
   if (reg >= kFirstParamRegister &&
       static_cast<size_t>(reg - kFirstParamRegister) < file.params.size()) {
@@ -195,24 +203,23 @@ std::string RegisterName(const CompiledFile& file, uint8_t reg) {
   }
   if (reg >= kFirstConstantRegister &&
       static_cast<size_t>(reg - kFirstConstantRegister) < file.constantBits.size()) {
-    return "c" + to_string(reg - kFirstConstantRegister);
+    return Numbered("c", reg - kFirstConstantRegister);
   }
   for (const NamedRegister& builtin : kBuiltinRegisters) {
     if (builtin.reg == reg) return builtin.name;
   }
-  return "r" + to_string(reg);
+  return Numbered("r", reg);
 }
 
 std::string InstructionText(const CompiledFile& file, const CompiledInstruction& instruction) {
   const std::optional<std::string_view> mnemonic = Mnemonic(instruction.opcode);
-  if (!mnemonic) return "unknown opcode " + to_string(instruction.opcode);
+  if (!mnemonic) return Numbered("unknown opcode ", instruction.opcode);
   std::string text = Padded(std::string(*mnemonic), kMnemonicWidth);
   text += RegisterName(file, instruction.dest) + ", ";
   switch (instruction.opcode) {
     case kOpCall: {
       const uint8_t function = instruction.a;
-      text +=
-          function < kFunctionCount ? kFunctionNames[function] : "function" + to_string(function);
+      text += function < kFunctionCount ? kFunctionNames[function] : Numbered("function", function);
       return text + "(" + RegisterName(file, instruction.b) + ")";
     }
     case kOpNegate:
