@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -27,11 +28,13 @@ const std::string kSpeedFile(kSpeedScriptFile.begin(), kSpeedScriptFile.end());
 // Runs vetrasc-dump in `dir`; any status but 0, 1 and 2 fails the test.
 RunResult RunDump(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input = "") {
-  return RunProgram({.program = VETRASC_DUMP_EXECUTABLE,
-                     .args = args,
-                     .dir = dir,
-                     .input = input,
-                     .allowedStatuses = {0, 1, 2}});
+  RunRequest request;
+  request.program = VETRASC_DUMP_EXECUTABLE;
+  request.args = args;
+  request.dir = dir;
+  request.input = input;
+  request.allowedStatuses = {0, 1, 2};
+  return RunProgram(request);
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -198,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"WritesAConstant", Patched(44, 40),
          "instruction 1 (7, 1, 0, 40): moves into no named register at offset 41"},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Files that cannot be read at all: the reason goes to standard error.
 TEST(DumpTest, UnreadableFiles) {
