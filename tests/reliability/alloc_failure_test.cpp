@@ -40,18 +40,18 @@ namespace {
 // Allocation counting; only allocations made while armed count.
 struct AllocationCounter {
   bool armed = false;
-  uint64_t count = 0;   // allocations made while armed
-  uint64_t live = 0;    // of those, not yet released
-  uint64_t failAt = 0;  // the allocation that fails; 0 for none
-  bool failed = false;  // failAt was reached
+  uint64_t count = 0;      // allocations made while armed
+  uint64_t live = 0;       // of those, not yet released
+  uint64_t failAt = 0;     // the allocation that fails; 0 for none
+  bool failed = false;     // failAt was reached
   bool failAfter = false;  // every allocation after failAt fails too
 };
 AllocationCounter counter;
 
 // Null when the armed counter says this allocation fails.
 void* Allocate(std::size_t size, std::size_t alignment) {
-  if (counter.armed && (++counter.count == counter.failAt ||
-                        (counter.failAfter && counter.failed))) {
+  if (counter.armed &&
+      (++counter.count == counter.failAt || (counter.failAfter && counter.failed))) {
     counter.failed = true;
     return nullptr;
   }
@@ -177,8 +177,7 @@ class DiagnosticRecorder final : public DiagnosticSink {
   void Report(int64_t line, std::string_view message, size_t, size_t) override {
     if (recordedCount == kMaxDiagnostics) return;
     std::snprintf(recorded[recordedCount++], kDiagnosticLength, "Line %lld: %.*s",
-                  static_cast<long long>(line), static_cast<int>(message.size()),
-                  message.data());
+                  static_cast<long long>(line), static_cast<int>(message.size()), message.data());
   }
 };
 
