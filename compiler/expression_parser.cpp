@@ -4,7 +4,7 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-#include <string>
+
 
 #include "compiler/ascii.h"
 #include "compiler/number_text.h"
@@ -177,8 +177,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // The constant is pooled while the literal is current, so a full pool is
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
-  const char* textEnd = tokenText + std::char_traits<char>::length(tokenText);
-  const int reg = AddConstant(ParseLiteral({tokenText, textEnd}));
+  const int reg = AddConstant(ParseLiteral(tokenText));
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }
