@@ -14,61 +14,15 @@ namespace {
 // is a plain function pointer, so it cannot carry a context of its own.
 std::vector<std::string>* gCapture = nullptr;
 
-// Reads the fixed-size fields at the offsets the parameter block leaves them.
-class SectionReader {
- public:
-  explicit SectionReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-  // Offsets of the sections after the parameter names; false when the file is too short.
-  bool Locate(uint32_t& flagsOffset, uint32_t& constantsOffset, uint32_t& constantCount,
-              uint32_t& codeOffset, uint32_t& codeSize) const {
-    uint32_t paramBlockSize;
-    if (!U32(kParamBlockSizeOffset, paramBlockSize)) return false;
-    // The input source, the output form and then the flags follow the block.
-    flagsOffset = kParamCountOffset + paramBlockSize + 8;
-    if (!U32(flagsOffset + 4, constantCount)) return false;
-    constantsOffset = flagsOffset + 8;
-    const uint32_t codeSizeOffset = constantsOffset + 4 * constantCount;
-    if (!U32(codeSizeOffset, codeSize)) return false;
-    codeOffset = codeSizeOffset + 4;
-    return codeOffset + codeSize == bytes_.size() && codeSize % kInstructionSize == 0;
+// The whole file, or a test failure and what was read of it.
+CompiledFile Read(const std::vector<uint8_t>& bytes) {
+  CompiledFile file;
+  FileProblem problem;
+  if (!ReadCompiledFile(bytes, file, &problem)) {
+    ADD_FAILURE() << "not a readable compiled file of " << bytes.size() << " bytes: "
+                  << problem.reason << " at offset " << problem.offset;
   }
-
-  bool U32(uint32_t offset, uint32_t& value) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < 4) return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | bytes_[offset + i];
-    return true;
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-};
-
-struct Sections {
-  uint32_t flags = 0;
-  std::vector<uint32_t> constants;
-  std::vector<Instruction> code;
-};
-
-Sections Read(const std::vector<uint8_t>& bytes) {
-  Sections sections;
-  const SectionReader reader(bytes);
-  uint32_t flagsOffset, constantsOffset, constantCount, codeOffset, codeSize;
-  if (!reader.Locate(flagsOffset, constantsOffset, constantCount, codeOffset, codeSize)) {
-    ADD_FAILURE() << "not a well-formed compiled file of " << bytes.size() << " bytes";
-    return sections;
-  }
-  reader.U32(flagsOffset, sections.flags);
-  for (uint32_t i = 0; i < constantCount; ++i) {
-    uint32_t image;
-    reader.U32(constantsOffset + 4 * i, image);
-    sections.constants.push_back(image);
-  }
-  for (uint32_t at = codeOffset; at < codeOffset + codeSize; at += kInstructionSize) {
-    sections.code.push_back({bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]});
-  }
-  return sections;
+  return file;
 }
 
 }  // namespace
@@ -119,11 +73,11 @@ std::ostream& operator<<(std::ostream& out, const Instruction& instruction) {
 }
 
 uint32_t FlagsOf(const std::vector<uint8_t>& bytes) {
-  return Read(bytes).flags;
+  return Read(bytes).flags.value_or(0);
 }
 
 std::vector<uint32_t> ConstantsOf(const std::vector<uint8_t>& bytes) {
-  return Read(bytes).constants;
+  return Read(bytes).constantBits;
 }
 
 std::vector<Instruction> CodeOf(const std::vector<uint8_t>& bytes) {

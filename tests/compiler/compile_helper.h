@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
 #include "tests/support/test_text.h"
@@ -75,18 +76,12 @@ struct DiagnosticRow {
 /// Compiles `script` and expects it rejected with exactly row.diagnostics.
 void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script);
 
-/// One four-byte instruction.
-struct Instruction {
-  uint8_t opcode;
-  uint8_t a;
-  uint8_t b;
-  uint8_t dest;
-  bool operator==(const Instruction&) const = default;
-};
+/// One four-byte instruction, as the compiled-file reader gives it.
+using Instruction = CompiledInstruction;
 std::ostream& operator<<(std::ostream& out, const Instruction& instruction);
 
-// Readers of a compiled file. Each fails the current test when the layout
-// does not add up (a truncated file, a code size that overshoots the end).
+// Sections of a compiled file, through the compiled-file reader. Each fails
+// the current test when the file cannot be read whole.
 uint32_t FlagsOf(const std::vector<uint8_t>& bytes);
 /// The constant pool as the bit images of its floats.
 std::vector<uint32_t> ConstantsOf(const std::vector<uint8_t>& bytes);

@@ -103,8 +103,10 @@ local function parse_assertion(line)
     first, count = #tildes, #dashes
   end
   local required, excluded = rest:match('^(.-)%s+%-%s+(.*)$')
-  required = required or rest
-  return first, count, vim.split(vim.trim(required), '%s+'), vim.split(vim.trim(excluded or ''), '%s+', { trimempty = true })
+  local function scopes(text)
+    return vim.split(vim.trim(text or ''), '%s+', { trimempty = true })
+  end
+  return first, count, scopes(required or rest), scopes(excluded)
 end
 
 local function expected_group(scopes)

@@ -49,6 +49,7 @@ syntax region vetrascParams matchgroup=vetrascSection
       \ start=/\v[Uu][Ss][Ee][Rr][Pp][Aa][Rr][Aa][Mm][Ss][A-Za-z0-9]@!/
       \ matchgroup=vetrascDelimiter end=/;/
       \ contains=vetrascParamSymbol,vetrascOperator,vetrascDelimiter,vetrascNumber,vetrascParam,vetrascInput,vetrascOutput,vetrascSection,vetrascComment
+
 " The compiler reads nothing after EndScript.
 syntax region vetrascIgnored matchgroup=vetrascSection
       \ start=/\v[Ee][Nn][Dd][Ss][Cc][Rr][Ii][Pp][Tt][A-Za-z0-9]@!/ end=/\%$/
