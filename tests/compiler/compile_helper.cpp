@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
-
-// Where CaptureDiagnostic puts its lines while a helper compiles; the callback
-// is a plain function pointer, so it cannot carry a context of its own.
-std::vector<std::string>* gCapture = nullptr;
 
 // The whole file, or a test failure and what was read of it.
 CompiledFile Read(const std::vector<uint8_t>& bytes) {
@@ -25,34 +23,41 @@ CompiledFile Read(const std::vector<uint8_t>& bytes) {
   return file;
 }
 
+// Every diagnostic is fatal, so success and silence go together.
+Compiled Printed(const CompileResult& result) {
+  EXPECT_EQ(result.succeeded, result.diagnostics.empty());
+  Compiled compiled;
+  compiled.ok = result.succeeded;
+  for (const Diagnostic& diagnostic : result.diagnostics) {
+    compiled.diagnostics.push_back(At(diagnostic.line, diagnostic.message));
+  }
+  compiled.bytes = result.bytes;
+  return compiled;
+}
+
+// Keeps what the compiler reports in a result, as Compile does.
+class DiagnosticCapture final : public DiagnosticSink {
+ public:
+  explicit DiagnosticCapture(std::vector<Diagnostic>& list) : diagnostics(list) {}
+  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    diagnostics.push_back({line, std::string(message), offset, length});
+  }
+
+ private:
+  std::vector<Diagnostic>& diagnostics;
+};
+
 }  // namespace
 
-void CaptureDiagnostic(const char* format, ...) {
-  EXPECT_STREQ(format, "Line %d: %s");
-  char text[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (gCapture != nullptr) gCapture->push_back(text);
-}
-
-CompileResult CompileWith(ScriptCompiler& compiler, const char* text) {
+Compiled CompileWith(ScriptCompiler& compiler, std::string_view text) {
   CompileResult result;
-  gCapture = &result.diagnostics;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  result.ok = compiler.Compile(text, CaptureDiagnostic, bytes, size);
-  gCapture = nullptr;
-  if (result.ok) result.bytes.assign(bytes.get(), bytes.get() + size);
-  // Every diagnostic is fatal, so success and silence go together.
-  EXPECT_EQ(result.ok, result.diagnostics.empty());
-  return result;
+  DiagnosticCapture capture(result.diagnostics);
+  compiler.Compile(text, &capture, true, result);
+  return Printed(result);
 }
 
-CompileResult CompileText(const char* text) {
-  ScriptCompiler compiler;
-  return CompileWith(compiler, text);
+Compiled CompileText(std::string_view text) {
+  return Printed(Compile(text));
 }
 
 std::string ScriptWithBody(const std::string& body) {
@@ -63,7 +68,7 @@ std::string ScriptWithoutEnd(const std::string& body) {
   return kBodyHeader + body;
 }
 
-std::string At(int line, const std::string& message) {
+std::string At(int64_t line, const std::string& message) {
   return "Line " + std::to_string(line) + ": " + message;
 }
 
@@ -85,7 +90,7 @@ std::vector<Instruction> CodeOf(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<Instruction> CodeOfBody(const std::string& body) {
-  const CompileResult result = CompileText(ScriptWithBody(body));
+  const Compiled result = CompileText(ScriptWithBody(body));
   if (!result.ok) {
     ADD_FAILURE() << "body failed to compile: " << body << "\n"
                   << ::testing::PrintToString(result.diagnostics);
@@ -96,7 +101,7 @@ std::vector<Instruction> CodeOfBody(const std::string& body) {
 
 void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script) {
   SCOPED_TRACE(row.name);
-  const CompileResult result = CompileText(script);
+  const Compiled result = CompileText(script);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.diagnostics, row.diagnostics);
 }

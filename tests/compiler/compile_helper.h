@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/compiled_file_reader.h"
@@ -16,23 +17,17 @@
 
 namespace vetrasc {
 
-/// What one compilation produced; bytes is empty when it failed.
-struct CompileResult {
+/// What one compilation produced, diagnostics as printed; bytes is empty when it failed.
+struct Compiled {
   bool ok = false;
   std::vector<std::string> diagnostics;  // each "Line N: message", in order
   std::vector<uint8_t> bytes;
 };
 
-/// Compiles the NUL-terminated `text` with a fresh compiler.
-CompileResult CompileText(const char* text);
-inline CompileResult CompileText(const std::string& text) {
-  return CompileText(text.c_str());
-}
+/// Compiles `text` (up to its first NUL) through the library's Compile.
+Compiled CompileText(std::string_view text);
 /// Compiles with a given compiler, so that tests can reuse one.
-CompileResult CompileWith(ScriptCompiler& compiler, const char* text);
-
-/// Collects diagnostics into the current capture; the callback the helpers pass.
-void CaptureDiagnostic(const char* format, ...);
+Compiled CompileWith(ScriptCompiler& compiler, std::string_view text);
 
 /// The header of ScriptWithBody, all on line 0, so a body starts on line 1.
 inline constexpr char kBodyHeader[] =
@@ -50,7 +45,7 @@ std::string ScriptWithBody(const std::string& body);
 std::string ScriptWithoutEnd(const std::string& body);
 
 /// "Line N: message", as the diagnostics read.
-std::string At(int line, const std::string& message);
+std::string At(int64_t line, const std::string& message);
 
 // Diagnostics too long to repeat in every table.
 inline constexpr char kTooLarge[] =
