@@ -116,8 +116,8 @@ class ScriptCompiler {
   uint8_t* writePosition = buffer;
   bool failed = false;
   uint32_t parenDepth = 0;
-  uint32_t nestingDepth = 0;  // recursion depth of ParsePrimary
-  bool abandoned = false;            // a diagnostic ended the parse; report nothing more
+  uint32_t nestingDepth = 0;        // recursion depth of ParsePrimary
+  bool abandoned = false;           // a diagnostic ended the parse; report nothing more
   uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read
   SyntaxTree tree;
 };
