@@ -18,8 +18,8 @@ namespace {
 // comes: a script past the size limit has one per byte that does not fit.
 class ErrorReporter final : public DiagnosticSink {
  public:
-  ErrorReporter(ReportWriter& report, TextPositions& positions, Totals& totals)
-      : report(report), positions(positions), totals(totals) {}
+  ErrorReporter(ReportWriter& writer, TextPositions& places, Totals& counts)
+      : report(writer), positions(places), totals(counts) {}
 
   void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
     Finding finding;
@@ -39,7 +39,7 @@ class ErrorReporter final : public DiagnosticSink {
 
 class FileChecker {
  public:
-  FileChecker(const CheckOptions& options, ReportWriter& report) : options(options), report(report) {}
+  FileChecker(const CheckOptions& chosen, ReportWriter& writer) : options(chosen), report(writer) {}
 
   // True when the script has no error, warnings under -Werror included.
   bool Check(const std::string& text) {

@@ -24,8 +24,7 @@ int Run(int argc, char** argv) {
       std::fputs(vetrasc::WarningListText().c_str(), stdout);
       return vetrasc::kCheckClean;
     case vetrasc::CheckRequest::kUsageError:
-      std::fprintf(stderr,
-                   "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
+      std::fprintf(stderr, "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
                    error.c_str());
       return vetrasc::kCheckUsage;
     case vetrasc::CheckRequest::kRun:

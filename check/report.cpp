@@ -20,7 +20,7 @@ std::string WarningTag(const Finding& finding) {
 // One line per finding: FILE:LINE:COLUMN: (gnu) or FILE(LINE,COLUMN): (msvc).
 class LineReport final : public ReportWriter {
  public:
-  LineReport(bool msvc, FILE* out) : msvc(msvc), out(out) {}
+  LineReport(bool visualStudio, FILE* stream) : msvc(visualStudio), out(stream) {}
 
   void BeginFile(std::string_view name) override { file = name; }
 
@@ -71,7 +71,7 @@ std::string Dump(const Json& value) {
 //   ],"errors":1,"warnings":0,"filesChecked":1}
 class JsonReport final : public ReportWriter {
  public:
-  explicit JsonReport(FILE* out) : out(out) { Write("{\"files\":["); }
+  explicit JsonReport(FILE* stream) : out(stream) { Write("{\"files\":["); }
 
   void BeginFile(std::string_view file) override {
     Write(std::string(firstFile ? "\n" : ",\n") + "{\"file\":" + Dump(std::string(file)) +

@@ -19,7 +19,7 @@ struct TextPosition {
 /// however many there are; an offset before the last one starts over.
 class TextPositions {
  public:
-  explicit TextPositions(std::string_view text) : text(text) {}
+  explicit TextPositions(std::string_view script) : text(script) {}
 
   /// The place of the byte at `offset` (the end of the text included).
   TextPosition At(size_t offset);

@@ -5,14 +5,12 @@
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
 
-
 #include "compiler/names.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
-
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
@@ -105,27 +103,26 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 NodeId ScriptCompiler::ParseExpression() {
   NodeId left = ParseTerm();
   NodeKind kind;
-  TokenKind comparison = TokenKind::Invalid;  // when `left` is this level's "<" or ">"
   while (!abandoned && AdditiveKind(CurrentKind(), kind)) {
-    if (observer != nullptr) comparison = ObserveAdditive(comparison, kind);
     NextToken();
     const NodeId right = ParseTerm();
     if (right == kNoNode) return kNoNode;
     left = MakeNode(kind, 0, left, right);
     if (left == kNoNode) return kNoNode;
+    if (observer != nullptr) ObserveOperator(kind);
   }
   return left;
 }
 
-// Tells the observer of a "+" or "-" whose left operand is a "<" or ">" of
-// the same level, which binds first; returns the comparison `left` is now.
-TokenKind ScriptCompiler::ObserveAdditive(TokenKind comparison, NodeKind kind) {
-  const TokenKind current = CurrentKind();
-  const bool additive = kind == NodeKind::Add || kind == NodeKind::Subtract;
-  if (additive && comparison != TokenKind::Invalid) {
-    observer->AfterComparison(comparison, current, CurrentSpan());
-  }
-  return additive ? TokenKind::Invalid : current;
+// Tells the observer of a "+" or "-" that takes the "<" or ">" just made as
+// its left operand: unparenthesised, since this level made it.
+void ScriptCompiler::ObserveOperator(NodeKind made) {
+  const TokenKind next = CurrentKind();
+  if (made != NodeKind::Less && made != NodeKind::Greater) return;
+  if (next != TokenKind::Plus && next != TokenKind::Minus) return;
+  const TokenKind comparison =
+      made == NodeKind::Less ? TokenKind::LessSign : TokenKind::GreaterSign;
+  observer->AfterComparison(comparison, next, CurrentSpan());
 }
 
 // term := primary { ("*" | "/" | "%") primary }

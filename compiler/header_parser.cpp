@@ -71,11 +71,9 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     }
     const size_t statementLength = lexer.CurrentOffset() + lexer.CurrentLength() - statementOffset;
     const bool emitsCode = statement != kNoNode && tree[statement].kind != NodeKind::Leaf;
-    if (statement != kNoNode && !AddStatementSpan(statementOffset, statementLength, emitsCode)) {
+    if (statement != kNoNode &&
+        !AddStatementSpan(statementOffset, statementLength, tree[statement].kind)) {
       return false;
-    }
-    if (statement != kNoNode && observer != nullptr) {
-      observer->Statement(FormOf(tree[statement].kind), {statementOffset, statementLength});
     }
     NextToken();
     if (statement == kNoNode) return false;
@@ -100,10 +98,13 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
   return true;
 }
 
-// Until the code is emitted, a span's instruction count only says whether
-// the statement emits any (1) or none (0).
-bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, bool emitsCode) {
+// A statement that parsed whole, for the observer and the source map. Until
+// the code is emitted, a span's instruction count only says whether the
+// statement emits any (1) or none (0).
+bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, NodeKind kind) {
+  if (observer != nullptr) observer->Statement(FormOf(kind), {offset, length});
   if (statements == nullptr) return true;
+  const bool emitsCode = kind != NodeKind::Leaf;
   try {
     statements->push_back({offset, length, 0, emitsCode ? 1u : 0u});
     return true;

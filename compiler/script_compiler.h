@@ -42,8 +42,8 @@ class ScriptCompiler {
 
  private:
   // Diagnostics and the bytecode buffer (script_compiler.cpp).
-  void Reset(std::string_view text, DiagnosticSink* diagnostics,
-             std::vector<StatementSpan>* spans, SyntaxObserver* syntax);
+  void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans,
+             SyntaxObserver* syntax);
   bool CopyBytes(std::vector<uint8_t>& bytes);
   void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
   void ReportAt(int64_t atLine, const char* message);
@@ -68,7 +68,7 @@ class ScriptCompiler {
   bool ParseScript();
   bool ParseSections();
   bool ParseBody(NodeId& head);
-  bool AddStatementSpan(size_t offset, size_t length, bool emitsCode);
+  bool AddStatementSpan(size_t offset, size_t length, NodeKind kind);
   bool EmitBody(NodeId body, uint32_t flagsOffset);
   bool ParseUserParams();
   bool ParseInput();
@@ -81,7 +81,7 @@ class ScriptCompiler {
   NodeId ParseStatement();
   NodeId ParseAssignment(NodeId target);
   NodeId ParseExpression();
-  TokenKind ObserveAdditive(TokenKind comparison, NodeKind kind);
+  void ObserveOperator(NodeKind made);
   NodeId ParseTerm();
   NodeId ParsePrimary();
   NodeId ParseGroup();

@@ -193,7 +193,7 @@ class WarningFinder final : public SyntaxObserver {
 // Remembers where the first diagnostic is and passes every one on.
 class FirstDiagnostic final : public DiagnosticSink {
  public:
-  explicit FirstDiagnostic(DiagnosticSink* next) : next(next) {}
+  explicit FirstDiagnostic(DiagnosticSink* sink) : next(sink) {}
 
   void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
     Note(offset);
@@ -257,8 +257,8 @@ std::string HiddenParameterMessage(const Warning& w, std::string_view name) {
     case HiddenBy::Function:
       break;
   }
-  return "parameter " + quoted + " hides the function " + kFunctionNames[w.extra] + ": " +
-         quoted + " names the parameter, not the function";
+  return "parameter " + quoted + " hides the function " + kFunctionNames[w.extra] + ": " + quoted +
+         " names the parameter, not the function";
 }
 
 std::string ComparisonMessage(const Warning& w) {
@@ -272,11 +272,10 @@ std::string NearLimitMessage(const Warning& w) {
   const std::string used = std::to_string(w.extra);
   const std::string left = std::to_string(w.detail - w.extra);
   if (w.detail == kMaxConstants) {
-    return used + " of the " + std::to_string(w.detail) + " constants are used: " + left +
-           " left";
+    return used + " of the " + std::to_string(w.detail) + " constants are used: " + left + " left";
   }
-  return "the compiled file takes " + used + " of " + std::to_string(w.detail) +
-         " bytes: " + left + " left";
+  return "the compiled file takes " + used + " of " + std::to_string(w.detail) + " bytes: " + left +
+         " left";
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ inline constexpr WarningInfo kWarningInfo[] = {
      "a parameter hidden by a built-in name, or hiding a function"},
     {WarningKind::UnusedParameter, "unused-parameter",
      "a parameter the body never reads or writes"},
-    {WarningKind::AssignInput, "assign-input",
-     "an assignment to Time, Elapsed or a level offset"},
+    {WarningKind::AssignInput, "assign-input", "an assignment to Time, Elapsed or a level offset"},
     {WarningKind::NoEffect, "no-effect", "a statement whose value is discarded"},
     {WarningKind::ComparisonPrecedence, "comparison-precedence",
      "'+' or '-' after an unparenthesised '<' or '>', which binds first"},
@@ -74,8 +73,8 @@ struct Warning {
 
 /// What checking one script found.
 struct CheckResult {
-  CompileResult compile;           // as Compile gives it, without the source map
-  std::vector<Warning> warnings;   // in source order
+  CompileResult compile;          // as Compile gives it, without the source map
+  std::vector<Warning> warnings;  // in source order
 };
 
 /// Compiles `text` (which ends at its first NUL) and finds its warnings. The

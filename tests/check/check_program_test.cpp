@@ -108,15 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
          Lines({"s.txt:1:12: warning: parameter 'Sin' hides the function Sin: 'Sin' names the "
                 "parameter, not the function [-Whidden-parameter]",
                 "0 errors, 1 warning in 1 file"})},
-        {"HiddenNotForNearNames", Script("Timer, Sine, Ma, Elapsedx",
-                                          "Mat00 = Timer * Sine * Ma * Elapsedx;\n"),
-         ""},
+        {"HiddenNotForNearNames",
+         Script("Timer, Sine, Ma, Elapsedx", "Mat00 = Timer * Sine * Ma * Elapsedx;\n"), ""},
         {"UnusedParameter", Script("Speed, Unused, Out", "Out = Speed;\n"),
          Lines({"s.txt:1:19: warning: parameter 'Unused' is never used [-Wunused-parameter]",
                 "0 errors, 1 warning in 1 file"})},
         {"AssignInput",
-         Script("", "Time = 1;\nElapsed = 2;\nLevelOffsetZ = 3;\n(LevelOffsetX) = 4;\n"
-                    "Sin(levelOffsetY = 5);\n"),
+         Script("",
+                "Time = 1;\nElapsed = 2;\nLevelOffsetZ = 3;\n(LevelOffsetX) = 4;\n"
+                "Sin(levelOffsetY = 5);\n"),
          Lines({"s.txt:5:1: warning: assignment to Time changes an input for the statements "
                 "after it [-Wassign-input]",
                 "s.txt:6:1: warning: assignment to Elapsed changes an input for the statements "
@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"NestedAssignmentsHaveEffect",
          Script("", "(Mat00 = 1);\nSin(Mat01 = 2);\n-(Mat02 = 3);\nCos(-(Mat03 = 1));\n"), ""},
         {"ComparisonPrecedence",
-         Script("", "Mat00 = Time < 1 + 2;\nMat01 = Time > 1 - 2;\nMat02 = Time < 1 < 2 + 3;\n"
-                    "Mat03 = Time < 1 * 2 + 3 - 4;\n"),
+         Script("",
+                "Mat00 = Time < 1 + 2;\nMat01 = Time > 1 - 2;\nMat02 = Time < 1 < 2 + 3;\n"
+                "Mat03 = Time < 1 * 2 + 3 - 4;\n"),
          Lines({"s.txt:5:18: warning: '+' applies to the result of '<': a < b + c groups as "
                 "(a < b) + c [-Wcomparison-precedence]",
                 "s.txt:6:18: warning: '-' applies to the result of '>': a > b - c groups as "
@@ -158,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "(a < b) + c [-Wcomparison-precedence]",
                 "0 errors, 4 warnings in 1 file"})},
         {"ComparisonSaidPlainly",
-         Script("", "Mat00 = Time + 1 < 2;\nMat01 = (Time < 1) + 2;\nMat02 = Time < (1 + 2);\n"
-                    "Mat03 = Time < 1 * 2;\nMat10 = -Time > 1;\nMat11 = Sin(Time < 1) + 1;\n"),
+         Script("",
+                "Mat00 = Time + 1 < 2;\nMat01 = (Time < 1) + 2;\nMat02 = Time < (1 + 2);\n"
+                "Mat03 = Time < 1 * 2;\nMat10 = -Time > 1;\nMat11 = Sin(Time < 1) + 1;\n"),
          ""},
         {"AfterEnd", Script("", "Mat00 = 1;\n", "# done\n\nleft over ; ("),
          Lines({"s.txt:9:1: warning: text after EndScript is ignored [-Wafter-end]",
@@ -217,16 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "3 errors, 0 warnings in 1 file"})},
         {"EmptyFile", "",
          Lines({"s.txt:1:1: error: Expected token ParamList", "1 error, 0 warnings in 1 file"})},
-        {"NulEndsTheScript", std::string("UserParams;\nInput UV;\nOutput TexCoord2;\nBegin") + '\0' +
-                                 "BeginScript\nEndScript\n",
+        {"NulEndsTheScript",
+         std::string("UserParams;\nInput UV;\nOutput TexCoord2;\nBegin") + '\0' +
+             "BeginScript\nEndScript\n",
          Lines({"s.txt:4:1: error: Expected token BeginScript", "1 error, 0 warnings in 1 file"})},
     }),
     CaseName());
 
 TEST(CheckProgramTest, ExamplesGiveNothing) {
   const std::string examples = std::string(VETRASC_SOURCE_DIR) + "/examples/";
-  const RunResult result = RunCheck(
-      ".", {examples + "projector.txt", examples + "rotate.txt", examples + "water.txt"});
+  const RunResult result =
+      RunCheck(".", {examples + "projector.txt", examples + "rotate.txt", examples + "water.txt"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
@@ -242,12 +245,13 @@ TEST(CheckProgramTest, SeveralFilesInOrderWithOneSummary) {
   dir.WriteFile("bad.txt", kOneError);
   const RunResult result = RunCheck(dir.Path(), {"warn.txt", "clean.txt", "bad.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
-                   "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-                   "bad.txt:5:1: error: Invalid variable found", "bad.txt:5:1: error: Invalid token",
-                   "bad.txt:5:1: error: Expected semicolon at end of line",
-                   "3 errors, 2 warnings in 3 files"}));
+  EXPECT_EQ(
+      result.out,
+      Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
+             "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+             "bad.txt:5:1: error: Invalid variable found", "bad.txt:5:1: error: Invalid token",
+             "bad.txt:5:1: error: Expected semicolon at end of line",
+             "3 errors, 2 warnings in 3 files"}));
 }
 
 TEST(CheckProgramTest, FileNamesAsGiven) {
@@ -265,9 +269,10 @@ TEST(CheckProgramTest, FileNamesAsGiven) {
 TEST(CheckProgramTest, StandardInputAsDash) {
   const RunResult result = RunCheck(".", {"-"}, kOneError);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, Lines({"-:5:1: error: Invalid variable found", "-:5:1: error: Invalid token",
-                               "-:5:1: error: Expected semicolon at end of line",
-                               "3 errors, 0 warnings in 1 file"}));
+  EXPECT_EQ(
+      result.out,
+      Lines({"-:5:1: error: Invalid variable found", "-:5:1: error: Invalid token",
+             "-:5:1: error: Expected semicolon at end of line", "3 errors, 0 warnings in 1 file"}));
 }
 
 TEST(CheckProgramTest, UnreadableFilesFailButTheRestAreChecked) {
@@ -291,11 +296,11 @@ TEST(CheckProgramTest, MsvcFormat) {
   dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\n"));
   const RunResult result = RunCheck(dir.Path(), {"--format=msvc", "s.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, Lines({"s.txt(6,1): error: Invalid variable found",
-                               "s.txt(6,1): error: Invalid token",
-                               "s.txt(6,1): error: Expected semicolon at end of line",
-                               "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-                               "3 errors, 1 warning in 1 file"}));
+  EXPECT_EQ(result.out,
+            Lines({"s.txt(6,1): error: Invalid variable found", "s.txt(6,1): error: Invalid token",
+                   "s.txt(6,1): error: Expected semicolon at end of line",
+                   "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                   "3 errors, 1 warning in 1 file"}));
 }
 
 using Json = nlohmann::json;
@@ -308,24 +313,41 @@ TEST(CheckProgramTest, JsonFormatIsOneDocument) {
       RunCheck(dir.Path(), {"--format", "json", "s.txt", "missing.txt", "clean.txt"});
   EXPECT_EQ(result.status, 1);
   const Json document = Json::parse(result.out);
-  const Json expected = {
-      {"files",
-       {{{"file", "s.txt"},
-         {"diagnostics",
-          {{{"severity", "error"}, {"line", 6}, {"column", 1}, {"offset", 64}, {"length", 3},
-            {"message", "Invalid variable found"}},
-           {{"severity", "error"}, {"line", 6}, {"column", 1}, {"offset", 64}, {"length", 3},
-            {"message", "Invalid token"}},
-           {{"severity", "error"}, {"line", 6}, {"column", 1}, {"offset", 64}, {"length", 3},
-            {"message", "Expected semicolon at end of line"}},
-           {{"severity", "warning"}, {"line", 5}, {"column", 1}, {"offset", 53}, {"length", 5},
-            {"message", "'Mat3O' names Mat03"}, {"warning", "matrix-name"}}}}},
-        {{"file", "missing.txt"}, {"diagnostics", Json::array()},
-         {"error", "No such file or directory"}},
-        {{"file", "clean.txt"}, {"diagnostics", Json::array()}}}},
-      {"errors", 3},
-      {"warnings", 1},
-      {"filesChecked", 2}};
+  const Json expected = {{"files",
+                          {{{"file", "s.txt"},
+                            {"diagnostics",
+                             {{{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Invalid variable found"}},
+                              {{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Invalid token"}},
+                              {{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Expected semicolon at end of line"}},
+                              {{"severity", "warning"},
+                               {"line", 5},
+                               {"column", 1},
+                               {"offset", 53},
+                               {"length", 5},
+                               {"message", "'Mat3O' names Mat03"},
+                               {"warning", "matrix-name"}}}}},
+                           {{"file", "missing.txt"},
+                            {"diagnostics", Json::array()},
+                            {"error", "No such file or directory"}},
+                           {{"file", "clean.txt"}, {"diagnostics", Json::array()}}}},
+                         {"errors", 3},
+                         {"warnings", 1},
+                         {"filesChecked", 2}};
   EXPECT_EQ(document, expected) << document.dump(1);
 }
 
@@ -373,21 +395,31 @@ INSTANTIATE_TEST_SUITE_P(
         {"Default", {}, 0, Lines({kUnusedLine, kNoEffectLine, "0 errors, 2 warnings in 1 file"})},
         {"WnoName", {"-Wno-no-effect"}, 0, Lines({kUnusedLine, "0 errors, 1 warning in 1 file"})},
         {"SilencedIsClean", {"-w"}, 0, ""},
-        {"WNameAfterSilence", {"-w", "-W", "no-effect"}, 0,
+        {"WNameAfterSilence",
+         {"-w", "-W", "no-effect"},
+         0,
          Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
         // The warning's own name wins over "no-" and a name.
-        {"WnoEffectIsTheWarning", {"-w", "-Wno-effect"}, 0,
+        {"WnoEffectIsTheWarning",
+         {"-w", "-Wno-effect"},
+         0,
          Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
-        {"WallAfterSilence", {"-w", "-Wall"}, 0,
+        {"WallAfterSilence",
+         {"-w", "-Wall"},
+         0,
          Lines({kUnusedLine, kNoEffectLine, "0 errors, 2 warnings in 1 file"})},
         {"SilenceAfterWName", {"-Wunused-parameter", "-w"}, 0, ""},
-        {"Werror", {"-Werror"}, 1,
+        {"Werror",
+         {"-Werror"},
+         1,
          Lines({"w.txt:1:12: error: parameter 'Unused' is never used [-Werror=unused-parameter]",
                 "w.txt:5:1: error: statement has no effect: it is only a name or a number "
                 "[-Werror=no-effect]",
                 "2 errors, 0 warnings in 1 file"})},
         {"WerrorWithoutWarnings", {"-Werror", "-w"}, 0, ""},
-        {"WnoErrorUndoes", {"-Werror", "-Wno-error", "-Wno-unused-parameter"}, 0,
+        {"WnoErrorUndoes",
+         {"-Werror", "-Wno-error", "-Wno-unused-parameter"},
+         0,
          Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
     }),
     CaseName());
@@ -397,8 +429,8 @@ TEST(CheckProgramTest, ListWarningsNamesEveryOne) {
   EXPECT_EQ(result.status, 0);
   std::string expected;
   for (const WarningInfo& info : kWarningInfo) {
-    expected += info.name + std::string(24 - std::string(info.name).size(), ' ') +
-                info.description + "\n";
+    expected +=
+        info.name + std::string(24 - std::string(info.name).size(), ' ') + info.description + "\n";
   }
   EXPECT_EQ(result.out, expected);
 }
@@ -439,9 +471,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<UsageCase>{
         {"NoScript", {}, "no script given"},
         {"OnlyOptions", {"-Werror"}, "no script given"},
-        {"UnknownWarning", {"-Wmatrix", "s.txt"},
+        {"UnknownWarning",
+         {"-Wmatrix", "s.txt"},
          "unknown warning 'matrix' (--list-warnings lists them)"},
-        {"UnknownWarningOff", {"-Wno-matrix", "s.txt"},
+        {"UnknownWarningOff",
+         {"-Wno-matrix", "s.txt"},
          "unknown warning 'no-matrix' (--list-warnings lists them)"},
         {"UnknownFormat", {"--format=xml", "s.txt"}, "unknown format 'xml' (gnu, msvc or json)"},
         {"MissingArgument", {"s.txt", "-W"}, "option '-W' needs an argument"},

@@ -59,8 +59,9 @@ TEST(CheckScriptTest, KeepsOnlyWarningsBeforeTheFirstError) {
   ASSERT_EQ(result.compile.diagnostics.size(), 3u);
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].kind, WarningKind::MatrixName);
-  EXPECT_EQ(WarningMessage(result.warnings[0], "UserParams Unused;\nInput UV;\nOutput TexCoord2;\n"
-                                               "BeginScript\nMat3O = 1;\n"),
+  EXPECT_EQ(WarningMessage(result.warnings[0],
+                           "UserParams Unused;\nInput UV;\nOutput TexCoord2;\n"
+                           "BeginScript\nMat3O = 1;\n"),
             "'Mat3O' names Mat03");
 }
 
@@ -89,8 +90,7 @@ size_t ColumnOf(const std::string& text, const Diagnostic& d) {
   return end - start + 1;
 }
 
-std::vector<PrintedError> ExpectedErrors(const std::string& text,
-                                         const std::string& vetrascOut) {
+std::vector<PrintedError> ExpectedErrors(const std::string& text, const std::string& vetrascOut) {
   const CompileResult compiled = Compile(text.substr(0, text.find('\0')));
   std::vector<PrintedError> errors;
   std::istringstream lines(vetrascOut);
@@ -99,8 +99,8 @@ std::vector<PrintedError> ExpectedErrors(const std::string& text,
     if (line.rfind("Line ", 0) != 0) continue;
     const size_t colon = line.find(": ");
     const Diagnostic& d = compiled.diagnostics.at(i++);
-    errors.push_back({std::stoll(line.substr(5, colon - 5)) + 1, ColumnOf(text, d),
-                      line.substr(colon + 2)});
+    errors.push_back(
+        {std::stoll(line.substr(5, colon - 5)) + 1, ColumnOf(text, d), line.substr(colon + 2)});
   }
   EXPECT_EQ(i, compiled.diagnostics.size());
   return errors;
