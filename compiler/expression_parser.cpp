@@ -4,32 +4,15 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include <string>
 
 #include "compiler/name_lookup.h"
+#include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
 
-// A token of 255 digits stays far below the double range, so parsing a
-// literal never overflows.
-static_assert(kMaxTokenLength < std::numeric_limits<double>::max_exponent10);
-
-// The literal's longest leading "digits[.digits]", read in double precision
-// (in no particular locale) and rounded to single precision.
-float LiteralValue(const char* text, const char* textEnd) {
-  double value = 0;
-  std::from_chars(text, textEnd, value, std::chars_format::fixed);
-  // Halfway between FLT_MAX and the next power of two: from here on the
-  // nearest single-precision value is infinity.
-  constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (value >= kSingleOverflow) return std::numeric_limits<float>::infinity();
-  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  return static_cast<float>(value);
-}
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
@@ -195,7 +178,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
   const char* textEnd = tokenText + std::char_traits<char>::length(tokenText);
-  const int reg = AddConstant(LiteralValue(tokenText, textEnd));
+  const int reg = AddConstant(ParseLiteral({tokenText, textEnd}));
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "compiler/ascii.h"
 #include "compiler/script_compiler.h"

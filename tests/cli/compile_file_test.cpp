@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Input, FileMessageTest,
                               {{"link.kvb", kSpeedScriptContents}, {"a.txt", kSpeedScript}},
                               {"a.txt", "link.kvb", "link.txt"}},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Output, FileMessageTest,
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
          {{"a.kvb", kSpeedScriptContents}, {"t.kvb", kSpeedScriptContents}},
          {"a.kvb", "a.txt", "t.kvb"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   ScopedTempDir dir;
@@ -452,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NamedPipeTest,
                              {"LargerThanThePipe", Padded(1 << 20), 0,
                               Lines({"pipe.txt successfully compiled."}), kSpeedScriptContents},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 TEST(CompileFileTest, ReadsStandardInputThroughALink) {
   ScopedTempDir dir;

@@ -27,6 +27,7 @@
 #include "compiler/script_compiler.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/compiled_file_verifier.h"
 
 namespace vetrasc {
@@ -286,7 +287,7 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompilerAllocationTest, ::testing::ValuesIn(kScripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The front end's allocations, in the order it makes them.
 enum class Phase {

@@ -12,6 +12,7 @@
 #include "compiler/script_compiler.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 
 namespace vetrasc {
@@ -236,7 +237,7 @@ const MalformedCase kMalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MalformedFileTest, ::testing::ValuesIn(kMalformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // b = a + (a + (... + (a + a)...)) with `levels` additions.
 std::string NestedOnTheRight(int levels) {

@@ -15,6 +15,7 @@
 
 #include "compiler/script_compiler.h"
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/test_text.h"
 
 namespace vetrasc {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NestingCase{"FunctionCalls", "b = " + Repeat("Sin(", kMillion) + "a" +
                                                      Repeat(")", kMillion) + ";\n"},
                     NestingCase{"Unclosed", Repeat("(", kMillion)}),
-    [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(StressTest, TenMillionStatementsWithoutCodeCompile) {
   const Outcome outcome = Compile(Script(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
