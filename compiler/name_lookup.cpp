@@ -3,12 +3,6 @@
 #include "compiler/ascii.h"
 
 namespace vetrasc {
-namespace {
-
-constexpr char kMatrixPrefix[] = "Mat";
-
-}  // namespace
-
 bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
   const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
   for (const NamedRegister& builtin : kBuiltinRegisters) {

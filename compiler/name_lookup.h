@@ -10,20 +10,6 @@
 
 namespace vetrasc {
 
-struct NamedRegister {
-  const char* name;
-  uint8_t reg;
-};
-
-// Matched without regard to case, before any parameter.
-inline constexpr NamedRegister kBuiltinRegisters[] = {
-    {"Time", kRegisterTime},
-    {"Elapsed", kRegisterElapsed},
-    {"LevelOffsetX", kRegisterLevelOffsetX},
-    {"LevelOffsetY", kRegisterLevelOffsetY},
-    {"LevelOffsetZ", kRegisterLevelOffsetZ},
-};
-
 /// The register of a built-in variable named `name` in any case.
 bool LookupBuiltinRegister(const char* name, uint8_t& reg);
 /// True for every name that begins with "Mat" in any case: a matrix name,
