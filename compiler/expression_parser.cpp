@@ -56,7 +56,7 @@ bool MultiplicativeKind(TokenKind token, NodeKind& kind) {
 NodeId ScriptCompiler::ParseStatement() {
   const NodeId left = ParseExpression();
   if (abandoned) return kNoNode;
-  switch (tokenKind) {
+  switch (CurrentKind()) {
     case TokenKind::Semicolon:
       if (parenDepth > 0) {
         Report("Unable to find matching parenthesis before end of line");
@@ -102,7 +102,7 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 NodeId ScriptCompiler::ParseExpression() {
   NodeId left = ParseTerm();
   NodeKind kind;
-  while (!abandoned && AdditiveKind(tokenKind, kind)) {
+  while (!abandoned && AdditiveKind(CurrentKind(), kind)) {
     NextToken();
     const NodeId right = ParseTerm();
     if (right == kNoNode) return kNoNode;
@@ -116,7 +116,7 @@ NodeId ScriptCompiler::ParseExpression() {
 NodeId ScriptCompiler::ParseTerm() {
   NodeId left = ParsePrimary();
   NodeKind kind;
-  while (!abandoned && MultiplicativeKind(tokenKind, kind)) {
+  while (!abandoned && MultiplicativeKind(CurrentKind(), kind)) {
     NextToken();
     const NodeId right = ParsePrimary();
     if (right == kNoNode) return kNoNode;
@@ -128,7 +128,7 @@ NodeId ScriptCompiler::ParseTerm() {
 
 // primary := number | name | function "(" group | "-" primary | "(" group
 NodeId ScriptCompiler::ParsePrimary() {
-  switch (tokenKind) {
+  switch (CurrentKind()) {
     case TokenKind::Number:
       return ParseNumber();
     case TokenKind::Identifier:
@@ -164,7 +164,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
     return kNoNode;
   }
   if (!NextToken()) {
-    ReportAt(tokenLine, "Unexpected end of script");
+    ReportAt(lexer.TokenLine(), "Unexpected end of script");
     abandoned = true;
     return kNoNode;
   }
@@ -177,20 +177,20 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // The constant is pooled while the literal is current, so a full pool is
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
-  const char* textEnd = tokenText + std::char_traits<char>::length(tokenText);
-  const int reg = AddConstant(ParseLiteral({tokenText, textEnd}));
+  const char* text = CurrentText();
+  const int reg = AddConstant(ParseLiteral({text, std::char_traits<char>::length(text)}));
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }
 
 NodeId ScriptCompiler::ParseName() {
   uint8_t reg;
-  if (LookupVariable(tokenText, reg)) {
+  if (LookupVariable(CurrentText(), reg)) {
     NextToken();
     return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
   }
   uint8_t function;
-  if (LookupFunction(tokenText, function)) return ParseCall(function);
+  if (LookupFunction(CurrentText(), function)) return ParseCall(function);
   Report("Invalid variable found");
   return kNoNode;
 }
@@ -198,7 +198,7 @@ NodeId ScriptCompiler::ParseName() {
 // call := function "(" group
 NodeId ScriptCompiler::ParseCall(uint8_t function) {
   NextToken();
-  if (tokenKind != TokenKind::LeftParen) {
+  if (CurrentKind() != TokenKind::LeftParen) {
     Report("Expected ( after function name");
     return kNoNode;
   }

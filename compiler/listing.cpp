@@ -184,10 +184,12 @@ std::string RegisterName(const CompiledFile& file, uint8_t reg) {
     const uint32_t cell = reg - kFirstMatrixRegister;
     return kMatrixPrefix + to_string(cell / kMatrixColumns) + to_string(cell % kMatrixColumns);
   }
-  if (reg >= kFirstParamRegister && reg - kFirstParamRegister < file.params.size()) {
+  if (reg >= kFirstParamRegister &&
+      static_cast<size_t>(reg - kFirstParamRegister) < file.params.size()) {
     return Printable(file.params[reg - kFirstParamRegister].name);
   }
-  if (reg >= kFirstConstantRegister && reg - kFirstConstantRegister < file.constantBits.size()) {
+  if (reg >= kFirstConstantRegister &&
+      static_cast<size_t>(reg - kFirstConstantRegister) < file.constantBits.size()) {
     return "c" + to_string(reg - kFirstConstantRegister);
   }
   for (const NamedRegister& builtin : kBuiltinRegisters) {

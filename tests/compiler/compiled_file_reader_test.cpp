@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/compiled_format.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 
 namespace vetrasc {
@@ -138,7 +139,7 @@ const DamagedCase kDamagedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamagedFileTest, ::testing::ValuesIn(kDamagedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Values out of range are the verifier's to judge: the layout still reads.
 TEST(CompiledFileReaderTest, ReadsFieldValuesOutOfRange) {

@@ -30,7 +30,7 @@ TEST(ListingTest, ExamplesMatchTheirGoldenListings) {
   for (const char* example : {"projector", "rotate", "water"}) {
     SCOPED_TRACE(example);
     const std::filesystem::path script = std::filesystem::path(VETRASC_EXAMPLES_DIR) / example;
-    const CompileResult compiled = CompileText(ReadText(script.string() + ".txt"));
+    const Compiled compiled = CompileText(ReadText(script.string() + ".txt"));
     ASSERT_TRUE(compiled.ok);
     const std::string expected =
         ReadText(std::filesystem::path(VETRASC_GOLDEN_DIR) / (std::string(example) + ".listing"));

@@ -8,7 +8,6 @@
 // so AddressSanitizer still watches every block and LeakSanitizer still finds
 // every leak; only the runtime's new/delete mismatch check is lost here.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +19,19 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/compile_file.h"
 #include "cli/program.h"
+#include "compiler/compile.h"
+#include "compiler/compiled_file_verifier.h"
 #include "compiler/script_compiler.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
-#include "tests/support/compiled_file_verifier.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -163,13 +166,15 @@ constexpr int kDiagnosticLength = 300;
 char recorded[kMaxDiagnostics][kDiagnosticLength];
 int recordedCount = 0;
 
-void RecordDiagnostic(const char* format, ...) {
-  if (recordedCount == kMaxDiagnostics) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(recorded[recordedCount++], kDiagnosticLength, format, arguments);
-  va_end(arguments);
-}
+class DiagnosticRecorder final : public DiagnosticSink {
+ public:
+  void Report(int64_t line, std::string_view message, size_t, size_t) override {
+    if (recordedCount == kMaxDiagnostics) return;
+    std::snprintf(recorded[recordedCount++], kDiagnosticLength, "Line %lld: %.*s",
+                  static_cast<long long>(line), static_cast<int>(message.size()),
+                  message.data());
+  }
+};
 
 std::vector<std::string> RecordedDiagnostics() {
   return std::vector<std::string>(recorded, recorded + recordedCount);
@@ -217,27 +222,30 @@ struct CompileRun {
   bool ok = false;
   bool failed = false;  // the allocation chosen to fail was reached
   uint64_t count = 0;   // allocations made
-  uint64_t live = 0;    // of those, still allocated when Compile returned
-  uint32_t size = 0;
+  uint64_t live = 0;    // of those, still allocated besides the compiled bytes
   std::vector<uint8_t> bytes;
   std::vector<std::string> diagnostics;
 };
 
-// Compiles with every syntax node in an allocation of its own, allocation
-// `failAt` failing (0 for none).
+// Compiles with a source map and every syntax node in an allocation of its
+// own, allocation `failAt` failing (0 for none).
 CompileRun CompileFailing(const char* text, uint64_t failAt) {
   CompileRun run;
   ScriptCompiler compiler(0);
-  std::unique_ptr<uint8_t[]> bytes;
+  DiagnosticRecorder recorder;
+  std::vector<uint8_t> bytes;
   recordedCount = 0;
   {
     ArmedCounter armed(failAt);
-    run.ok = compiler.Compile(text, RecordDiagnostic, bytes, run.size);
+    CompileResult result;
+    run.ok = compiler.Compile(text, &recorder, true, result);
     run.failed = armed.Failed();
     run.count = armed.Count();
-    run.live = armed.Live();
+    bytes = std::move(result.bytes);
+    result = CompileResult{};
+    run.live = armed.Live() - (bytes.empty() ? 0 : 1);
   }
-  if (bytes) run.bytes.assign(bytes.get(), bytes.get() + run.size);
+  run.bytes = std::move(bytes);
   run.diagnostics = RecordedDiagnostics();
   return run;
 }
@@ -267,7 +275,7 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
     ASSERT_LE(n, dry.count + 1);
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
     const CompileRun run = CompileFailing(text, n);
-    EXPECT_EQ(run.live, run.ok ? 1u : 0u) << "blocks left allocated besides the compiled copy";
+    EXPECT_EQ(run.live, 0u) << "blocks left allocated besides the compiled copy";
     if (!run.failed) {
       EXPECT_EQ(n, dry.count + 1);
       EXPECT_TRUE(run.ok);
@@ -279,9 +287,8 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
     if (n < dry.count) {
       ExpectOutOfMemory(run.diagnostics);
     } else {
-      // The compiled copy comes last; the size is left set for the caller.
+      // The compiled copy comes last.
       EXPECT_THAT(run.diagnostics, ElementsAreArray({copyFailed}));
-      EXPECT_EQ(run.size, dry.size);
     }
   }
 }
