@@ -98,7 +98,7 @@ void FrameReader::EndHeaderLine(std::vector<Frame>& frames) {
 void FrameReader::EndHeader(std::vector<Frame>& frames) {
   const bool tooLong = headerBytes > kMaxHeaderBytes;
   if (!hasLength) {
-    frames.push_back({tooLong ? FrameStatus::HeaderTooLong : FrameStatus::MissingLength});
+    frames.push_back({tooLong ? FrameStatus::HeaderTooLong : FrameStatus::MissingLength, {}, 0});
     StartHeader();
     return;
   }
@@ -121,7 +121,7 @@ size_t FrameReader::FeedBody(std::string_view bytes, std::vector<Frame>& frames)
   body.append(bytes.substr(0, used));
   remaining -= used;
   if (remaining == 0) {
-    frames.push_back({FrameStatus::Body, std::move(body)});
+    frames.push_back({FrameStatus::Body, std::move(body), 0});
     body = std::string();
     StartHeader();
   }

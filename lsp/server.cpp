@@ -26,7 +26,20 @@ using S = Server;
 
 enum TextDocumentSyncKind : int { kSyncIncremental = 2 };
 
-Reply InvalidParams(const char* what) { return {nullptr, kInvalidParams, what}; }
+Reply Answer(Json result) {
+  Reply reply;
+  reply.result = std::move(result);
+  return reply;
+}
+
+Reply Fail(int code, std::string message) {
+  Reply reply;
+  reply.errorCode = code;
+  reply.errorMessage = std::move(message);
+  return reply;
+}
+
+Reply InvalidParams(const char* what) { return Fail(kInvalidParams, what); }
 
 bool IsValidId(const Json& id) { return id.is_string() || id.is_number_integer(); }
 
@@ -158,12 +171,12 @@ Reply Server::Dispatch(const Method* method, const Json& params) {
   try {
     return (this->*method->request)(params);
   } catch (const std::exception& error) {
-    return {nullptr, kInternalError, std::string(method->name) + " failed: " + error.what()};
+    return Fail(kInternalError, std::string(method->name) + " failed: " + error.what());
   }
 }
 
 Reply Server::Initialize(const Json& params) {
-  if (state != State::Uninitialized) return {nullptr, kInvalidRequest, "Already initialized"};
+  if (state != State::Uninitialized) return Fail(kInvalidRequest, "Already initialized");
   state = State::Running;
   encoding = NegotiateEncoding(params);
   Json capabilities = {
@@ -176,14 +189,14 @@ Reply Server::Initialize(const Json& params) {
       {"documentSymbolProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
   };
-  return {{{"capabilities", std::move(capabilities)},
-           {"serverInfo", {{"name", "vetrasc-lsp"}, {"version", Version()}}}}};
+  return Answer({{"capabilities", std::move(capabilities)},
+                 {"serverInfo", {{"name", "vetrasc-lsp"}, {"version", Version()}}}});
 }
 
 Reply Server::Shutdown(const Json&) {
   state = State::ShuttingDown;
   shutDown = true;
-  return {nullptr};
+  return Answer(nullptr);
 }
 
 void Server::Initialized(const Json&) {}
@@ -271,7 +284,7 @@ Reply Server::Hover(const Json& params) {
   const Document* document;
   size_t offset;
   if (!FindPosition(params, document, offset, reply)) return reply;
-  return {HoverAt(document->text, offset, encoding)};
+  return Answer(HoverAt(document->text, offset, encoding));
 }
 
 Reply Server::Completion(const Json& params) {
@@ -279,7 +292,7 @@ Reply Server::Completion(const Json& params) {
   const Document* document;
   size_t offset;
   if (!FindPosition(params, document, offset, reply)) return reply;
-  return {CompletionAt(document->text, offset)};
+  return Answer(CompletionAt(document->text, offset));
 }
 
 Reply Server::Definition(const Json& params) {
@@ -287,7 +300,7 @@ Reply Server::Definition(const Json& params) {
   const Document* document;
   size_t offset;
   if (!FindPosition(params, document, offset, reply)) return reply;
-  return {DefinitionAt(*DocumentUri(params), document->text, offset, encoding)};
+  return Answer(DefinitionAt(*DocumentUri(params), document->text, offset, encoding));
 }
 
 Reply Server::References(const Json& params) {
@@ -298,22 +311,22 @@ Reply Server::References(const Json& params) {
   const Json* context = Member(params, "context");
   const Json* declaration = context ? Member(*context, "includeDeclaration") : nullptr;
   const bool includeDeclaration = declaration != nullptr && *declaration == true;
-  return {ReferencesAt(*DocumentUri(params), document->text, offset, includeDeclaration,
-                       encoding)};
+  return Answer(ReferencesAt(*DocumentUri(params), document->text, offset, includeDeclaration,
+                       encoding));
 }
 
 Reply Server::DocumentSymbols(const Json& params) {
   Reply reply;
   const Document* document = FindDocument(params, reply);
   if (document == nullptr) return reply;
-  return {DocumentSymbolsOf(document->text, encoding)};
+  return Answer(DocumentSymbolsOf(document->text, encoding));
 }
 
 Reply Server::SemanticTokens(const Json& params) {
   Reply reply;
   const Document* document = FindDocument(params, reply);
   if (document == nullptr) return reply;
-  return {SemanticTokensOf(document->text, encoding)};
+  return Answer(SemanticTokensOf(document->text, encoding));
 }
 
 void Server::SendResult(const Json& id, const Reply& reply) {

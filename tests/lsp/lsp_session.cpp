@@ -43,7 +43,7 @@ std::vector<Json> LspSession::SendRaw(std::string_view body) {
 Json LspSession::Request(const std::string& method, const Json& params) {
   Json message = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}};
   if (!params.is_null()) message["params"] = params;
-  std::vector<Json> replies = SendRaw(message.dump());
+  std::vector<Json> replies = SendRaw(Serialize(message));
   EXPECT_EQ(replies.size(), 1u) << method;
   return replies.empty() ? Json() : replies.back();
 }
@@ -51,7 +51,7 @@ Json LspSession::Request(const std::string& method, const Json& params) {
 std::vector<Json> LspSession::Notify(const std::string& method, const Json& params) {
   Json message = {{"jsonrpc", "2.0"}, {"method", method}};
   if (!params.is_null()) message["params"] = params;
-  return SendRaw(message.dump());
+  return SendRaw(Serialize(message));
 }
 
 Json LspSession::Initialize(const Json& encodings) {

@@ -109,7 +109,7 @@ TEST(MessageFramingTest, LargestBodyIsKept) {
 
 TEST(MessageFramingTest, FramedMessageReadsBack) {
   const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":\"\xC3\xA9\"}";
-  EXPECT_EQ(FrameMessage(body), "Content-Length: 43\r\n\r\n" + body);
+  EXPECT_EQ(FrameMessage(body), "Content-Length: 38\r\n\r\n" + body);
   EXPECT_EQ(ReadWhole(FrameMessage(body) + FrameMessage("")), "[" + body + "][]");
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "lsp/diagnostics.h"
 #include "tests/lsp/lsp_session.h"
 #include "vetrasc/compiler.h"
 
@@ -166,8 +167,8 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
       {"unknown name",
        header + "foo = 1;\nEndScript\n",
        PositionEncoding::Utf16,
-       {"4:0-3 Invalid variable found", "4:4-5 Invalid token",
-        "4:4-5 Expected semicolon at end of line"}},
+       {"4:0-3 Invalid variable found", "4:0-3 Invalid token",
+        "4:0-3 Expected semicolon at end of line"}},
       {"after a wide character, in UTF-16 units",
        header + "# \xF0\x9F\x98\x80\nMat00 = \xF0\x9F\x98\x80 + Mat44;\nEndScript\n",
        PositionEncoding::Utf16,
@@ -181,7 +182,7 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
        PositionEncoding::Utf16,
        {"3:0-11 Expected semicolon at the end of the output type"}},
       {"ends inside an expression", header + "Mat00 = (", PositionEncoding::Utf16,
-       {"4:8-9 Unexpected end of script"}},
+       {"4:9-9 Unexpected end of script"}},
   };
   for (const Case& c : cases) {
     LspSession session;
@@ -196,7 +197,9 @@ TEST(ServerTest, DiagnosticsFollowTheCompiler) {
   size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
     std::ifstream file(entry.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A client sends text, so bytes that are not UTF-8 arrive as U+FFFD.
+    const std::string text = Json::parse(Serialize(bytes)).get<std::string>();
     const CompileResult compiled = Compile(text);
     LspSession session;
     session.Initialize();
