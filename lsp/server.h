@@ -25,7 +25,7 @@ struct Reply {
 class Server {
  public:
   /// `send` receives the body of every message the server writes.
-  explicit Server(std::function<void(const std::string& body)> send) : send(std::move(send)) {}
+  explicit Server(std::function<void(const std::string& body)> sink) : send(std::move(sink)) {}
 
   /// Handles one message, or the reader's report of one it had to drop.
   void HandleFrame(const Frame& frame);

@@ -89,7 +89,7 @@ Range PositionCursor::ToRange(size_t offset, size_t length) {
   return {start, end};
 }
 
-LineIndex::LineIndex(std::string_view text) : text(text) {
+LineIndex::LineIndex(std::string_view source) : text(source) {
   lineStarts.push_back(0);
   for (const char* p = text.data(), *end = p + text.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {

@@ -40,9 +40,9 @@ CodePoint NextCodePoint(std::string_view text);
 class PositionCursor {
  public:
   /// Starts at `offset`, which starts line `line`.
-  PositionCursor(std::string_view text, PositionEncoding encoding, size_t offset = 0,
+  PositionCursor(std::string_view source, PositionEncoding unitEncoding, size_t offset = 0,
                  uint64_t line = 0)
-      : text(text), encoding(encoding), at(offset), position{line, 0} {}
+      : text(source), encoding(unitEncoding), at(offset), position{line, 0} {}
 
   /// The position of `offset` (clamped to the text, and no less than the
   /// last one given); an offset inside a character is that character's start.
@@ -65,7 +65,7 @@ class PositionCursor {
 /// must outlive the index and stay unchanged.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text);
+  explicit LineIndex(std::string_view source);
 
   /// The position of byte `offset` (clamped to the text); an offset inside a
   /// character is that character's start.
