@@ -92,7 +92,9 @@ TEST(MessageFramingTest, SplitsStreams) {
   };
   for (const FramingCase& c : cases) {
     EXPECT_EQ(ReadWhole(c.stream), c.frames) << c.name;
-    if (c.stream.size() < 2000000) EXPECT_EQ(ReadByteByByte(c.stream), c.frames) << c.name;
+    if (c.stream.size() < 2000000) {
+      EXPECT_EQ(ReadByteByByte(c.stream), c.frames) << c.name;
+    }
   }
 }
 

@@ -112,7 +112,9 @@ TEST(TextPositionsTest, CursorAgreesWithIndex) {
       ASSERT_EQ(position, index.ToPosition(offset, encoding)) << offset;
       // Between "\r" and "\n" is no place a client can name.
       const bool insideLineEnd = offset > 0 && text[offset - 1] == '\r' && text[offset] == '\n';
-      if (!insideLineEnd) ASSERT_EQ(index.ToOffset(position, encoding), cursor.Offset()) << offset;
+      if (!insideLineEnd) {
+        ASSERT_EQ(index.ToOffset(position, encoding), cursor.Offset()) << offset;
+      }
     }
   }
 }
