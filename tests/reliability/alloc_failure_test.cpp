@@ -31,6 +31,8 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compile_helper.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 
 namespace vetrasc {
@@ -171,8 +173,7 @@ class DiagnosticRecorder final : public DiagnosticSink {
   void Report(int64_t line, std::string_view message, size_t, size_t) override {
     if (recordedCount == kMaxDiagnostics) return;
     std::snprintf(recorded[recordedCount++], kDiagnosticLength, "Line %lld: %.*s",
-                  static_cast<long long>(line), static_cast<int>(message.size()),
-                  message.data());
+                  static_cast<long long>(line), static_cast<int>(message.size()), message.data());
   }
 };
 
@@ -269,7 +270,7 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
   const CompileRun dry = CompileFailing(text, 0);
   ASSERT_TRUE(dry.ok);
   ASSERT_GT(dry.count, 0u) << "the replaced operator new saw no allocation";
-  const std::string copyFailed = "Line " + std::to_string(EndScriptLine(text)) + ": " + kCopyFailed;
+  const std::string copyFailed = At(EndScriptLine(text), kCopyFailed);
 
   for (uint64_t n = 1;; ++n) {
     ASSERT_LE(n, dry.count + 1);
@@ -322,27 +323,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 class FrontEndAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vetrasc-alloc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    std::ofstream(kScriptName, std::ios::binary) << kScriptText;
+    std::filesystem::current_path(directory.Path());
+    directory.WriteFile(kScriptName, kScriptText);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
 
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return directory.List(); }
 
   // Runs `operation` (which gives an exit status) with allocation `failAt`
   // failing; 0 only counts.
@@ -423,9 +410,7 @@ class FrontEndAllocationTest : public ::testing::Test {
         EXPECT_EQ(lines.back(), failed);
         break;
       case Phase::kCompiledCopy:
-        EXPECT_THAT(lines, ElementsAreArray({"Line " + std::to_string(EndScriptLine(kScriptText)) +
-                                                 ": " + kCopyFailed,
-                                             failed}));
+        EXPECT_THAT(lines, ElementsAreArray({At(EndScriptLine(kScriptText), kCopyFailed), failed}));
         break;
     }
   }
@@ -437,7 +422,7 @@ class FrontEndAllocationTest : public ::testing::Test {
     EXPECT_TRUE(VerifyCompiledFile(bytes.data(), bytes.size(), &error)) << error;
   }
 
-  std::filesystem::path directory;
+  ScopedTempDir directory;
   std::filesystem::path previous;
 };
 
