@@ -140,6 +140,9 @@ TEST(CompileTest, VersionIsTheProjectVersion) {
 }
 
 TEST(CompileTest, ThreadsCompileIndependently) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
   const std::string texts[] = {
       kSpeedScript,
       kElapsedScript,
