@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
@@ -169,12 +170,14 @@ void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeed
 void CheckFlags(const CompiledFile& file, const std::vector<ReferenceToken>& tokens) {
   std::vector<std::string> names;
   for (const CompiledParam& param : file.params) names.push_back(param.name);
+  const uint32_t flags = file.flags.value_or(0);
   const uint32_t expected = ReferenceFlags(tokens, names);
-  if (*file.flags != expected) Abort("flags %u, expected %u", *file.flags, expected);
+  if (flags != expected) Abort("flags %u, expected %u", flags, expected);
 }
 
 // The source map covers the code exactly, in order, each span inside the text.
-void CheckSourceMap(const CompileResult& result, const CompiledFile& file, std::string_view text) {
+void CheckSourceMap(const CompileResult& result, const CompiledFile& file,
+                    std::string_view text) {
   uint32_t next = 0;
   size_t textEnd = 0;
   for (const StatementSpan& span : result.statements) {
@@ -203,11 +206,12 @@ void CheckOutcome(const CompileResult& result, uint32_t diagnosticCount, std::st
     }
     return;
   }
-  CompiledFile file;
-  FileProblem problem;
-  if (!VerifyCompiledFile(result.bytes, file, &problem)) {
-    Abort("invalid compiled file: %s at offset %zu", problem.reason.c_str(), problem.offset);
+  std::string error;
+  if (!VerifyCompiledFile(result.bytes.data(), result.bytes.size(), &error)) {
+    Abort("invalid compiled file: %s", error.c_str());
   }
+  CompiledFile file;
+  if (!ReadCompiledFile(result.bytes, file, nullptr)) Abort("a verified file does not read");
   CheckFlags(file, tokens);
   CheckSourceMap(result, file, text);
 }
