@@ -11,7 +11,7 @@
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/reporter.h"
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 
 namespace vetrasc {
 namespace {
