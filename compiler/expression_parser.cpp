@@ -5,7 +5,8 @@
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
 
-#include "compiler/names.h"
+
+#include "compiler/name_lookup.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
@@ -225,14 +226,11 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
 
 // Built-in names come first: a parameter named like one is never reached.
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
-  switch (LookupBuiltin(name, reg)) {
-    case BuiltinName::Register:
-      return true;
-    case BuiltinName::InvalidMatrix:
-      Report("Invalid matrix index");
-      return false;
-    case BuiltinName::None:
-      break;
+  if (LookupBuiltinRegister(name, reg)) return true;
+  if (IsMatrixName(name)) {
+    if (MatrixRegister(MatrixIndex(name), reg)) return true;
+    Report("Invalid matrix index");
+    return false;
   }
   const int param = FindParam(name);
   if (param < 0) return false;

@@ -19,7 +19,7 @@
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/listing.h"
-#include "compiler/names.h"
+#include "compiler/name_lookup.h"
 #include "compiler/syntax_observer.h"
 
 namespace vetrasc {
@@ -60,18 +60,14 @@ class WarningFinder final : public SyntaxObserver {
 
   void Parameter(const char* name, TextSpan token) override {
     DeclaredParameter& parameter = parameters.emplace_back(DeclaredParameter{token});
+    // The compiler looks built-in names up first, and every name that begins
+    // with "Mat" is a matrix name.
     uint8_t value = 0;
-    switch (LookupBuiltin(name, value)) {
-      case BuiltinName::Register:
-        parameter.hidden = true;
-        return Add(WarningKind::HiddenParameter, token, static_cast<uint32_t>(HiddenBy::Builtin),
-                   value);
-      case BuiltinName::InvalidMatrix:
-        parameter.hidden = true;
-        return Add(WarningKind::HiddenParameter, token,
-                   static_cast<uint32_t>(HiddenBy::InvalidMatrix));
-      case BuiltinName::None:
-        break;
+    parameter.hidden = LookupBuiltinRegister(name, value) || IsMatrixName(name);
+    if (parameter.hidden) {
+      const bool valid = !IsMatrixName(name) || MatrixRegister(MatrixIndex(name), value);
+      return Add(WarningKind::HiddenParameter, token,
+                 static_cast<uint32_t>(valid ? HiddenBy::Builtin : HiddenBy::InvalidMatrix), value);
     }
     if (LookupFunction(name, value)) {
       Add(WarningKind::HiddenParameter, token, static_cast<uint32_t>(HiddenBy::Function), value);
