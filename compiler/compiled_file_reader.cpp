@@ -1,10 +1,10 @@
 // Reading a compiled script file field by field, never past its end.
 #include "compiler/compiled_file_reader.h"
 
-#include <bit>
 #include <cstring>
 
 #include "compiler/compiled_format.h"
+#include "compiler/float_bits.h"
 
 namespace vetrasc {
 namespace {
@@ -154,7 +154,7 @@ class Reader {
 }  // namespace
 
 float CompiledFile::Constant(size_t index) const {
-  return std::bit_cast<float>(constantBits[index]);
+  return FloatFromBits(constantBits[index]);
 }
 
 bool ReadCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem) {

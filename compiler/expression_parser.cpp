@@ -4,7 +4,7 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-#include <string>
+
 
 #include "compiler/ascii.h"
 #include "compiler/number_text.h"
@@ -177,8 +177,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // The constant is pooled while the literal is current, so a full pool is
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
-  const char* text = CurrentText();
-  const int reg = AddConstant(ParseLiteral({text, std::char_traits<char>::length(text)}));
+  const int reg = AddConstant(ParseLiteral(CurrentText()));
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }

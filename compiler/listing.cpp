@@ -2,11 +2,11 @@
 #include "compiler/listing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <iterator>
 
 #include "compiler/compiled_format.h"
+#include "compiler/number_text.h"
 #include "compiler/token_kind.h"
 
 namespace vetrasc {
@@ -218,9 +218,7 @@ std::string InstructionText(const CompiledFile& file, const CompiledInstruction&
 }
 
 std::string FloatText(float value) {
-  char text[64];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return FormatFloat(value);
 }
 
 std::string Printable(std::string_view text) {

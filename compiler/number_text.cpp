@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 #include "compiler/ascii.h"
 #include "compiler/big_unsigned.h"
+#include "compiler/float_bits.h"
 
 // The library's floating-point from_chars and to_chars, where it has both.
 // libc++ 14 has to_chars but not from_chars and does not define the macro.
@@ -183,7 +183,7 @@ float ToSingle(double value) {
 Decimal ExactDecimal(float value) {
   constexpr int kFractionBits = std::numeric_limits<float>::digits - 1;
   constexpr int kExponentBias = std::numeric_limits<float>::max_exponent - 1;
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const uint32_t bits = FloatBits(value);
   const uint32_t biased = bits >> kFractionBits;
   const uint32_t fraction = bits & ((uint32_t{1} << kFractionBits) - 1);
   // value = significand x 2^binaryExponent

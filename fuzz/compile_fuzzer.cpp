@@ -146,8 +146,8 @@ void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeed
     const size_t kept = std::min<size_t>(lexer.CurrentLength(), kMaxTokenLength);
     if (lexer.CurrentOffset() + lexer.CurrentLength() > text.size() ||
         text.substr(lexer.CurrentOffset(), kept) != lexer.CurrentText()) {
-      Abort("token %zu: \"%s\" is not at %zu+%zu", i, lexer.CurrentText(),
-            lexer.CurrentOffset(), lexer.CurrentLength());
+      Abort("token %zu: \"%s\" is not at %zu+%zu", i, lexer.CurrentText(), lexer.CurrentOffset(),
+            lexer.CurrentLength());
     }
   }
   // At the end every call fails, leaving the last kind and an empty text.

@@ -118,8 +118,8 @@ TEST(CompileTest, SourceMapGivesEachStatementItsTextAndInstructions) {
     uint32_t instructions = 0;
     for (const StatementSpan& span : result.statements) {
       ASSERT_LE(span.offset + span.length, text.size());
-      spans.push_back({text.substr(span.offset, span.length), span.firstInstruction,
-                       span.instructionCount});
+      spans.push_back(
+          {text.substr(span.offset, span.length), span.firstInstruction, span.instructionCount});
       instructions += span.instructionCount;
     }
     EXPECT_EQ(spans, row.statements);
@@ -140,6 +140,9 @@ TEST(CompileTest, VersionIsTheProjectVersion) {
 }
 
 TEST(CompileTest, ThreadsCompileIndependently) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
   const std::string texts[] = {
       kSpeedScript,
       kElapsedScript,

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,15 +10,13 @@
 #include <random>
 #include <string>
 
+#include "compiler/float_bits.h"
+
 namespace vetrasc {
 namespace {
 
 constexpr uint32_t kInfinity = 0x7F800000;
 constexpr uint32_t kLargestFloat = 0x7F7FFFFF;
-
-uint32_t Bits(float value) {
-  return std::bit_cast<uint32_t>(value);
-}
 
 std::string Zeros(size_t count) {
   return std::string(count, '0');
@@ -85,8 +82,8 @@ const LiteralRow kLiteralRows[] = {
 TEST(NumberTextTest, ParseLiteral) {
   for (const LiteralRow& row : kLiteralRows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(Bits(ParseLiteral(row.text)), row.bits);
-    EXPECT_EQ(Bits(ParseLiteralExact(row.text)), row.bits);
+    EXPECT_EQ(FloatBits(ParseLiteral(row.text)), row.bits);
+    EXPECT_EQ(FloatBits(ParseLiteralExact(row.text)), row.bits);
   }
 }
 
@@ -128,7 +125,7 @@ const FormatRow kFormatRows[] = {
 TEST(NumberTextTest, FormatFloat) {
   for (const FormatRow& row : kFormatRows) {
     SCOPED_TRACE(row.text);
-    const float value = std::bit_cast<float>(row.bits);
+    const float value = FloatFromBits(row.bits);
     EXPECT_EQ(FormatFloat(value), row.text);
     EXPECT_EQ(FormatFloatExact(value), row.text);
   }
@@ -137,7 +134,7 @@ TEST(NumberTextTest, FormatFloat) {
 #if defined(__cpp_lib_to_chars)
 
 void ExpectFormatMatchesLibrary(uint32_t bits) {
-  const float value = std::bit_cast<float>(bits);
+  const float value = FloatFromBits(bits);
   std::array<char, 32> text;
   const std::to_chars_result result = std::to_chars(text.data(), text.data() + text.size(), value);
   EXPECT_EQ(FormatFloatExact(value), std::string(text.data(), result.ptr)) << std::hex << bits;
@@ -173,7 +170,7 @@ TEST(NumberTextTest, ExactLiteralMatchesLibrary) {
   std::mt19937 random(13);
   for (int i = 0; i < 5'000; ++i) {
     const std::string text = RandomLiteral(random);
-    ASSERT_EQ(Bits(ParseLiteralExact(text)), Bits(ParseLiteral(text))) << text;
+    ASSERT_EQ(FloatBits(ParseLiteralExact(text)), FloatBits(ParseLiteral(text))) << text;
   }
 }
 

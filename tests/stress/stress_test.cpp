@@ -16,10 +16,10 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiled_format.h"
-#include "vetrasc/compiler.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
 #include "tests/support/test_text.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -76,8 +76,7 @@ void RunOnStack(size_t stackSize, const std::function<void()>& work) {
 Outcome CompileOnStack(const std::string& text, size_t stackSize) {
   Outcome outcome;
   RunOnStack(stackSize, [&] {
-    CompileResult result =
-        Compile(text, {.diagnostics = &outcome.diagnostics, .sourceMap = false});
+    CompileResult result = Compile(text, {.diagnostics = &outcome.diagnostics, .sourceMap = false});
     outcome.ok = result.succeeded;
     outcome.bytes = std::move(result.bytes);
   });
@@ -128,7 +127,8 @@ TEST(StressTest, TenMillionStatementsWithoutCodeCompile) {
 }
 
 TEST(StressTest, MillionOperatorLeftChainReportsEveryByteThatDoesNotFit) {
-  const Outcome outcome = CompileOnStack(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
+  const Outcome outcome =
+      CompileOnStack(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
   EXPECT_FALSE(outcome.ok);
   // 27 header bytes with parameters a and b, no constants; then a million
   // additions and the move, four bytes each, of which what fits is written.
