@@ -38,23 +38,12 @@ function(vetrasc_add_scripts target)
                NORMALIZE OUTPUT_VARIABLE output_dir)
   endif()
 
-  set(scripts "")
   set(outputs "")
   foreach(script IN LISTS arg_SCRIPTS)
     cmake_path(ABSOLUTE_PATH script BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
     _vetrasc_output_name(${script} ${output_dir} output)
-    list(FIND outputs ${output} taken)
-    if(NOT taken EQUAL -1)
-      list(GET scripts ${taken} other)
-      message(FATAL_ERROR "vetrasc_add_scripts(${target}): ${other} and ${script} would both "
-                          "be compiled to ${output}")
-    endif()
-    if(output STREQUAL script)
-      message(FATAL_ERROR "vetrasc_add_scripts(${target}): ${script} would be compiled onto "
-                          "itself; choose another OUTPUT_DIRECTORY")
-    endif()
+    _vetrasc_claim_output(${target} ${script} ${output})
     _vetrasc_add_script_rule(${script} ${output})
-    list(APPEND scripts ${script})
     list(APPEND outputs ${output})
   endforeach()
 
@@ -94,6 +83,23 @@ function(_vetrasc_output_name script output_dir result)
     string(SUBSTRING "${relative}" 0 ${dot} relative)
   endif()
   set(${result} "${output_dir}/${relative}.kvb" PARENT_SCOPE)
+endfunction()
+
+# Records that `script` is compiled to `output`; fails when another script of
+# this project already is, or when that is the script itself. A global
+# property per output keeps the check linear in the number of scripts.
+function(_vetrasc_claim_output target script output)
+  if(output STREQUAL script)
+    message(FATAL_ERROR "vetrasc_add_scripts(${target}): ${script} would be compiled onto "
+                        "itself; choose another OUTPUT_DIRECTORY")
+  endif()
+  string(MD5 key "${output}")
+  get_property(other GLOBAL PROPERTY _vetrasc_output_${key})
+  if(other)
+    message(FATAL_ERROR "vetrasc_add_scripts(${target}): ${other} and ${script} would both "
+                        "be compiled to ${output}")
+  endif()
+  set_property(GLOBAL PROPERTY _vetrasc_output_${key} ${script})
 endfunction()
 
 # Adds the build rule that compiles the absolute `script` into `output`.

@@ -8,11 +8,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(project ${CMAKE_CURRENT_LIST_DIR}/errors)
 
-# Configures the project in WORK_DIR/<name> with the arguments ARGN.
+# Configures the project in WORK_DIR/<name> with the arguments ARGN for the
+# first call, `second` for the second one, and the further `options`.
 function(configure name)
   list(JOIN ARGN ";" arguments)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${WORK_DIR}/${name} -G ${GENERATOR}
-                    -DVETRASC_SOURCE_DIR=${SOURCE_DIR} "-DARGS=${arguments}" ${options}
+                    -DVETRASC_SOURCE_DIR=${SOURCE_DIR} "-DARGS=${arguments}"
+                    "-DSECOND=${second}" ${options}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(status ${status} PARENT_SCOPE)
   set(output "${output}" PARENT_SCOPE)
@@ -43,6 +45,12 @@ expect_rejected(space_in_output "given \"[^\"]*compiled textures/sky.kvb\" for .
                 OUTPUT_DIRECTORY "compiled textures" SCRIPTS sky.txt)
 expect_rejected(one_output ".*/sky.txt and .*/sky.vetrasc would both be compiled to .*/sky.kvb"
                 SCRIPTS sky.txt sky.vetrasc)
+set(second SCRIPTS maps/../sky.txt)
+expect_rejected(one_output_two_targets ".*/sky.txt and .*/sky.txt would both be compiled to"
+                SCRIPTS sky.txt)
+set(second SCRIPTS maps/sky.txt)
+expect_accepted(two_targets SCRIPTS sky.txt)
+set(second "")
 expect_rejected(outside "/add_scripts/sky.txt is outside" SCRIPTS ../sky.txt)
 expect_rejected(no_scripts "no SCRIPTS given" ALL)
 expect_rejected(unknown_keyword "unexpected arguments: SCRIPT;sky.txt" SCRIPT sky.txt)
