@@ -4,13 +4,12 @@
 # and CMake package among it), and, unpacked with dpkg-deb -x, that its
 # vetrasc compiles an example and its CMake package builds an asset project.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DGENERATOR=... -DVERSION=...
-#         -DLIBDIR=... -DINCLUDEDIR=... -DDPKG_DEB=... -P deb_test.cmake
+#         -DLIBDIR=... -DINCLUDEDIR=... -DCPACK=... -DDPKG_DEB=... -P deb_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
-get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
-run(${cmake_bin}/cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}/package)
+run(${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}/package)
 
 run(dpkg --print-architecture)
 string(STRIP "${output}" architecture)
