@@ -36,6 +36,13 @@ function(expect_compiled build)
   endif()
 endfunction()
 
+# Lets the file system's clock, which may tick only every few milliseconds,
+# move past the last output, so that a file changed next is newer than it:
+# Ninja rebuilds only outputs strictly older than an input.
+function(wait_for_clock)
+  run(${CMAKE_COMMAND} -E sleep 0.1)
+endfunction()
+
 run(${CMAKE_COMMAND} -S ${assets} -B ${build} -G Ninja -DCMAKE_MAKE_PROGRAM=${NINJA}
     -DVETRASC_SOURCE_DIR=${SOURCE_DIR})
 expect_compiled(${build} ${scripts})
@@ -63,6 +70,7 @@ if(NOT output MATCHES "no work to do")
 endif()
 
 file(SHA256 ${build}/night/sky.kvb before)
+wait_for_clock()
 file(TOUCH ${assets}/night/sky.txt)
 expect_compiled(${build} night/sky.txt)
 file(SHA256 ${build}/night/sky.kvb after)
@@ -70,11 +78,13 @@ if(NOT before STREQUAL after)
   message(FATAL_ERROR "recompiling night/sky.txt changed its bytes")
 endif()
 
+wait_for_clock()
 file(TOUCH ${tool})
 expect_compiled(${build} ${scripts})
 
 # A broken script fails the build; the log shows every line the tool prints
 # for it, after the script's path.
+wait_for_clock()
 file(WRITE ${assets}/night/sky.txt "UserParams a;\nInput Foo;\n")
 run_failing(${CMAKE_COMMAND} -E chdir ${assets} ${tool} /file night/sky.txt /out by_hand.kvb)
 string(REGEX REPLACE "\n$" "" diagnostics "${output}")
