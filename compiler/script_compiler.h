@@ -81,8 +81,6 @@ class ScriptCompiler {
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
   bool LookupVariable(const char* name, uint8_t& reg);
-  bool LookupMatrix(const char* digits, uint8_t& reg);
-  static bool LookupFunction(const char* name, uint8_t& number);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
