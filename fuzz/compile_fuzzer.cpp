@@ -6,7 +6,6 @@
 // when the warnings' observer looks on, whose warnings must lie in the text,
 // in source order, before the first diagnostic.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
 #include "compiler/warnings.h"
+#include "fuzz/abort.h"
 #include "fuzz/reference_model.h"
 #include "vetrasc/compiler.h"
 
@@ -73,16 +73,6 @@ constexpr KnownMessage kKnownMessages[] = {
 
 // Arena blocks of two nodes: many blocks and block-table growth on small inputs.
 constexpr unsigned kTinyBlockShift = 1;
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Abort(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::fputs("compile_fuzzer: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-  va_end(arguments);
-  std::abort();
-}
 
 const KnownMessage* FindMessage(std::string_view message) {
   for (const KnownMessage& known : kKnownMessages) {
