@@ -64,7 +64,7 @@ std::string OptionError(int key, char** argv) {
   if (key == ':') return "option '" + word + "' needs an argument";
   if (word.starts_with("--")) {
     // A known long option, then, that was given "=VALUE".
-    if (optopt != 0) return "option '" + word.substr(0, word.find('=')) + "' takes no argument";
+    if (optopt != 0) return "option '" + word + "' takes no argument";
     return "unknown option '" + word + "'";
   }
   return std::string("unknown option '-") + static_cast<char>(optopt) + "'";

@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"MissingFormat", {"s.txt", "--format"}, "option '--format' needs an argument"},
         {"UnknownShortOption", {"-x", "s.txt"}, "unknown option '-x'"},
         {"UnknownLongOption", {"--werror", "s.txt"}, "unknown option '--werror'"},
-        {"ArgumentToFlag", {"--help=yes"}, "option '--help' takes no argument"},
+        {"ArgumentToFlag", {"--help=yes"}, "option '--help=yes' takes no argument"},
     }),
     CaseName());
 
