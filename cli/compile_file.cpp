@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cli/console.h"
+#include "common/open_file.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
@@ -44,9 +45,12 @@ bool AllocateText(size_t size, std::unique_ptr<char[]>& text) {
   return true;
 }
 
-// Opens the script for reading; a directory counts as a file that cannot be opened.
+// Opens the script for reading; a directory counts as a file that cannot be
+// opened. Binary mode keeps every byte on every platform: text mode on Windows
+// would end the script at a Ctrl-Z byte and drop the CR of each CR LF (the
+// lexer takes a CR for whitespace and counts lines by LF anyway).
 File OpenScript(const char* name) {
-  File file(std::fopen(name, "r"));
+  File file(OpenFile(name, "rb"));
   struct stat status;
   if (file && (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
   if (!file) {
@@ -113,7 +117,7 @@ bool ReadScript(const char* name, std::unique_ptr<char[]>& text) {
 
 // Creates or truncates the output and writes the bytes; false after a message.
 bool WriteCompiled(const char* name, const uint8_t* bytes, uint32_t size) {
-  FILE* file = std::fopen(name, "wb");
+  FILE* file = OpenFile(name, "wb");
   if (file == nullptr) {
     PrintLine(
         {"Error opening file ", name, " for output. Make sure it is valid and not read only"});

@@ -1,0 +1,52 @@
+# Windows builds. The programs are linked statically, so that they run on a
+# machine with nothing installed. A cross build runs its tests under Wine, in
+# a prefix inside the build tree, and builds GoogleTest from Debian's sources,
+# since Debian has no MinGW binaries of it.
+
+add_link_options(-static)
+
+if(NOT CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
+find_program(VETRASC_WINE NAMES wine wine64)
+set(VETRASC_WINE_ENVIRONMENT
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+    WINEDEBUG=-all
+    # Nothing here needs Mono or Gecko: no prompts to install them.
+    WINEDLLOVERRIDES=mscoree,mshtml=
+    # Wine passes arguments and file names through the locale's character
+    # set; UTF-8 keeps Müll.txt and 天空.txt intact on their way in and out.
+    LC_ALL=C.UTF-8)
+if(VETRASC_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VETRASC_WINE_ENVIRONMENT}
+                                    ${VETRASC_WINE})
+endif()
+
+if(VETRASC_BUILD_TESTS)
+  set(VETRASC_GOOGLETEST_SOURCE /usr/src/googletest
+      CACHE PATH "GoogleTest sources, built for the target")
+  set(INSTALL_GTEST OFF CACHE BOOL "No GoogleTest in the installed files" FORCE)
+  add_subdirectory(${VETRASC_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
+                   EXCLUDE_FROM_ALL SYSTEM)
+  # Its code is not ours to hold to our warnings.
+  foreach(target gtest gtest_main gmock gmock_main)
+    target_compile_options(${target} PRIVATE -w)
+  endforeach()
+endif()
+
+# Sets the emulator's prefix up once, before any test that runs under it: the
+# first start of a fresh prefix takes a while.
+function(vetrasc_add_emulator_setup_test)
+  add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix LABELS windows
+                                              TIMEOUT 300)
+endfunction()
+
+# Runs the GoogleTest program `name` as one test: each process start under
+# Wine costs a moment, so its cases run in one start instead of one each.
+function(vetrasc_add_emulated_test name)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows
+                                          TIMEOUT 600)
+endfunction()
