@@ -13,6 +13,7 @@
 
 #include "cli/console.h"
 #include "common/open_file.h"
+#include "common/output_file.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
@@ -115,22 +116,21 @@ bool ReadScript(const char* name, std::unique_ptr<char[]>& text) {
   return true;
 }
 
-// Creates or truncates the output and writes the bytes; false after a message.
+// Writes the bytes to the output; false after a message.
 bool WriteCompiled(const char* name, const uint8_t* bytes, uint32_t size) {
-  FILE* file = OpenFile(name, "wb");
-  if (file == nullptr) {
-    PrintLine(
-        {"Error opening file ", name, " for output. Make sure it is valid and not read only"});
-    return false;
+  switch (WriteOutputFile(name, bytes, size)) {
+    case OutputStatus::kWritten:
+      return true;
+    case OutputStatus::kOpenFailed:
+      PrintLine(
+          {"Error opening file ", name, " for output. Make sure it is valid and not read only"});
+      return false;
+    case OutputStatus::kWriteFailed:
+      break;
   }
-  const bool written = std::fwrite(bytes, 1, size, file) == size;
-  // Closing flushes the buffered bytes, so a full disk often shows only here.
-  if (std::fclose(file) != 0 || !written) {
-    PrintLine(
-        {"Error writing file ", name, ". The disk may be full or the file may not be writable"});
-    return false;
-  }
-  return true;
+  PrintLine(
+      {"Error writing file ", name, ". The disk may be full or the file may not be writable"});
+  return false;
 }
 
 }  // namespace

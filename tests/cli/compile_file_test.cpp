@@ -4,12 +4,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,10 +22,15 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
+
+constexpr uid_t kUnprivilegedUser = 65534;  // the user of unprivileged runs
 
 const char kFailed[] = "Errors were encountered when compiling. Compile unsuccessful.";
 
@@ -36,16 +45,9 @@ std::string OpenForOutputFailed(const std::string& name) {
       .append(" for output. Make sure it is valid and not read only");
 }
 
-// `text` with a carriage return before every line feed.
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return converted;
-}
-
 // Something to put in the directory before a run.
 struct Entry {
-  enum Kind { kFile, kFolder, kLink } kind;
+  enum Kind { kFile, kFolder, kLink, kHardLink } kind;
   std::string name;
   std::string data;  // a file's contents or a link's target
 };
@@ -57,6 +59,9 @@ Entry Folder(std::string name) {
 }
 Entry Link(std::string name, std::string target) {
   return {Entry::kLink, std::move(name), std::move(target)};
+}
+Entry HardLink(std::string name, std::string target) {
+  return {Entry::kHardLink, std::move(name), std::move(target)};
 }
 
 void Create(const ScopedTempDir& dir, const std::vector<Entry>& entries) {
@@ -71,6 +76,9 @@ void Create(const ScopedTempDir& dir, const std::vector<Entry>& entries) {
         break;
       case Entry::kLink:
         ASSERT_EQ(symlink(entry.data.c_str(), path.c_str()), 0) << path;
+        break;
+      case Entry::kHardLink:
+        ASSERT_EQ(link(dir.Join(entry.data).c_str(), path.c_str()), 0) << path;
         break;
     }
   }
@@ -205,6 +213,29 @@ INSTANTIATE_TEST_SUITE_P(
          Lines({"a.txt successfully compiled."}),
          {{"a.kvb", kSpeedScriptContents}},
          {"a.kvb", "a.txt"}},
+        // A link stays a link: its target gets the bytes.
+        {"Link",
+         {File("a.txt", kSpeedScript), File("t.kvb", "old"), Link("a.kvb", "t.kvb")},
+         {"/file", "a.txt"},
+         0,
+         Lines({"a.txt successfully compiled."}),
+         {{"t.kvb", kSpeedScriptContents}},
+         {"a.kvb", "a.txt", "t.kvb"}},
+        {"DanglingLink",
+         {File("a.txt", kSpeedScript), Link("a.kvb", "t.kvb")},
+         {"/file", "a.txt"},
+         0,
+         Lines({"a.txt successfully compiled."}),
+         {{"t.kvb", kSpeedScriptContents}},
+         {"a.kvb", "a.txt", "t.kvb"}},
+        // Hard-linked names stay one file.
+        {"HardLink",
+         {File("a.txt", kSpeedScript), File("t.kvb", "old"), HardLink("a.kvb", "t.kvb")},
+         {"/file", "a.txt"},
+         0,
+         Lines({"a.txt successfully compiled."}),
+         {{"a.kvb", kSpeedScriptContents}, {"t.kvb", kSpeedScriptContents}},
+         {"a.kvb", "a.txt", "t.kvb"}},
     }),
     [](const auto& row) { return row.param.name; });
 
@@ -213,16 +244,118 @@ TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   dir.WriteFile("a.txt", kSpeedScript);
   dir.WriteFile("a.kvb", "old");
   ASSERT_EQ(chmod(dir.Join("a.kvb").c_str(), 0444), 0);
-  // Root writes to read-only files, so such a run drops to an ordinary user.
+  // Root writes to read-only files, so such a run drops to an ordinary user,
+  // who owns the file and the folder: a rename would be allowed.
   const bool asRoot = geteuid() == 0;
-  if (asRoot && !UnprivilegedCanRun(dir.Path())) {
-    GTEST_SKIP() << "running as root, and user 65534 cannot run " << VETRASC_EXECUTABLE;
+  if (asRoot && !UnprivilegedCanRun(kVetrascPath, dir.Path())) {
+    GTEST_SKIP() << "running as root, and user 65534 cannot run " << kVetrascPath;
+  }
+  if (asRoot) {
+    ASSERT_EQ(chown(dir.Path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+    ASSERT_EQ(chown(dir.Join("a.kvb").c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
   }
   const RunResult result =
       RunVetrasc(dir.Path(), {"/file", "a.txt"}, {.input = std::nullopt, .unprivileged = asRoot});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, Lines({OpenForOutputFailed("a.kvb")}));
   EXPECT_EQ(dir.ReadFile("a.kvb"), "old");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.kvb", "a.txt"}));
+}
+
+TEST(CompileFileTest, ReplacedOutputKeepsItsMode) {
+  ScopedTempDir dir;
+  dir.WriteFile("a.txt", kSpeedScript);
+  dir.WriteFile("a.kvb", "old");
+  ASSERT_EQ(chmod(dir.Join("a.kvb").c_str(), 0751), 0);
+  const RunResult result = RunVetrasc(dir.Path(), {"/file", "a.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.ReadFile("a.kvb"), kSpeedScriptContents);
+  struct stat status;
+  ASSERT_EQ(stat(dir.Join("a.kvb").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0751u);
+}
+
+// A null device for the output. Root gets one made in `dir`: a fault that
+// replaced the device must not cost the machine its /dev/null. Others use
+// /dev/null itself, named relative to `dir` since absolute paths read as options.
+std::optional<std::string> NullDevice(const ScopedTempDir& dir) {
+  if (geteuid() != 0) {
+    return std::filesystem::path("/dev/null").lexically_relative(dir.Path()).string();
+  }
+  const std::string path = dir.Join("null");
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  return "null";
+}
+
+TEST(CompileFileTest, WritesToADevice) {
+  ScopedTempDir dir;
+  dir.WriteFile("a.txt", kSpeedScript);
+  const std::optional<std::string> device = NullDevice(dir);
+  if (!device) GTEST_SKIP() << "cannot make a usable device in " << dir.Path();
+  const RunResult result = RunVetrasc(dir.Path(), {"/file", "a.txt", "/out", *device});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, Lines({"a.txt successfully compiled."}));
+  struct stat status;
+  ASSERT_EQ(stat((dir.Path() + "/" + *device).c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode)) << *device << " is no longer a device";
+  EXPECT_EQ(dir.List().size(), geteuid() == 0 ? 2u : 1u) << "a file was left behind";
+}
+
+// A small memory file system mounted on a folder for one test, unmounted on
+// every path.
+class ScopedTmpfs {
+ public:
+  explicit ScopedTmpfs(const std::string& folder) : path(folder) {
+    mounted = mkdir(path.c_str(), 0755) == 0 &&
+              mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+  }
+  ~ScopedTmpfs() {
+    if (mounted && umount(path.c_str()) != 0) umount2(path.c_str(), MNT_DETACH);
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+  bool Mounted() const { return mounted; }
+
+ private:
+  std::string path;
+  bool mounted = false;
+};
+
+// Writes `path` until the file system has no room left.
+bool FillUp(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+  }
+  const bool full = fd >= 0 && errno == ENOSPC;
+  if (fd >= 0) close(fd);
+  return full;
+}
+
+TEST(CompileFileTest, FullDiskKeepsTheOldOutput) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  for (const std::optional<std::string>& old :
+       {std::optional<std::string>("old bytes"), std::optional<std::string>()}) {
+    SCOPED_TRACE(old ? "an old output" : "no old output");
+    ScopedTempDir dir;
+    dir.WriteFile("a.txt", kSpeedScript);
+    const ScopedTmpfs disk(dir.Join("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    if (old) dir.WriteFile("disk/a.kvb", *old);
+    ASSERT_TRUE(FillUp(dir.Join("disk/filler")));
+    const RunResult result = RunVetrasc(dir.Path(), {"/file", "a.txt", "/out", "disk/a.kvb"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, Lines({"Error writing file disk/a.kvb. The disk may be full or the file "
+                                 "may not be writable"}));
+    EXPECT_EQ(dir.ReadFile("disk/a.kvb"), old);
+    std::vector<std::string> after = {"a.txt", "disk", "disk/filler"};
+    if (old) after.insert(after.begin() + 2, "disk/a.kvb");
+    EXPECT_EQ(dir.List(), after);
+  }
 }
 
 // The speed of the loopback device is a file that has a size but fails every read.

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {

@@ -140,13 +140,6 @@ std::vector<Instruction> CodeOfBody(const std::string& body) {
   return CodeOf(result.bytes);
 }
 
-std::string Repeat(const std::string& text, size_t count) {
-  std::string repeated;
-  repeated.reserve(text.size() * count);
-  for (size_t i = 0; i < count; ++i) repeated += text;
-  return repeated;
-}
-
 void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script) {
   SCOPED_TRACE(row.name);
   const CompileResult result = CompileText(script);

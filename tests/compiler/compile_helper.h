@@ -11,6 +11,7 @@
 
 #include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 
@@ -93,9 +94,6 @@ std::vector<Instruction> CodeOf(const std::vector<uint8_t>& bytes);
 
 /// Compiles ScriptWithBody(body), fails the test if that fails, and returns the code.
 std::vector<Instruction> CodeOfBody(const std::string& body);
-
-/// `text` repeated `count` times.
-std::string Repeat(const std::string& text, size_t count);
 
 }  // namespace vetrasc
 

@@ -134,13 +134,6 @@ TEST(ScriptCompilerTest, NulEndsTheText) {
             std::vector<std::string>{"Line 0: Expected token ParamList"});
 }
 
-// Every line end written as a carriage return and a line feed.
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return converted;
-}
-
 TEST(ScriptCompilerTest, CarriageReturnsChangeNothing) {
   const std::string texts[] = {
       "UserParams Speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"

@@ -15,6 +15,7 @@
 
 #include "compiler/script_compiler.h"
 #include "gtest/gtest.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
@@ -86,13 +87,6 @@ Outcome Compile(const std::string& text, size_t stackSize) {
   });
   diagnostics = nullptr;
   return outcome;
-}
-
-std::string Repeat(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 std::string Script(const std::string& body) {

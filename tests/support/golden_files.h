@@ -4,6 +4,7 @@
 #define VETRASC_TESTS_SUPPORT_GOLDEN_FILES_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vetrasc {
@@ -36,6 +37,9 @@ inline const std::vector<uint8_t> kSpeedScriptFile = {
     0x00, 0x01, 0x28, 0x01,             // temporary 1 = temporary 1 + constant 0
     0x07, 0x01, 0x00, 0x1D,             // Mat31 = temporary 1
 };
+
+/// kSpeedScriptFile as the contents of a file.
+inline const std::string kSpeedScriptContents(kSpeedScriptFile.begin(), kSpeedScriptFile.end());
 
 /// No parameters: the parameter block is its size and count alone.
 inline constexpr char kElapsedScript[] =
