@@ -50,3 +50,54 @@ function(vetrasc_add_emulated_test name)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows
                                           TIMEOUT 600)
 endfunction()
+
+# The ZIP of the Windows programs: every .exe built, the license and the
+# manual pages as HTML, flat in one folder. Called once every program exists.
+function(vetrasc_add_windows_package)
+  foreach(program vetrasc vetrasc-dump vetrasc-lsp vetrasc-check)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION .)
+    endif()
+  endforeach()
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  endif()
+  vetrasc_add_html_manual_pages()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME vetrasc)
+  set(CPACK_PACKAGE_FILE_NAME vetrasc-${PROJECT_VERSION}-win64)
+  include(CPack)
+endfunction()
+
+# Renders man/*.N as HTML at build time, with mandoc or else groff, for a
+# system that has no man command.
+function(vetrasc_add_html_manual_pages)
+  file(GLOB pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.[1-8])
+  if(NOT pages)
+    return()
+  endif()
+  find_program(VETRASC_MANDOC mandoc)
+  find_program(VETRASC_GROFF groff)
+  if(VETRASC_MANDOC)
+    set(render ${VETRASC_MANDOC} -T html)
+  elseif(VETRASC_GROFF)
+    set(render ${VETRASC_GROFF} -man -T html)
+  else()
+    message(STATUS "No mandoc or groff: the Windows ZIP has no manual pages")
+    return()
+  endif()
+  set(outputs)
+  foreach(page ${pages})
+    get_filename_component(name ${page} NAME)
+    set(html ${CMAKE_BINARY_DIR}/man/${name}.html)
+    add_custom_command(OUTPUT ${html}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                       COMMAND ${render} ${page} > ${html}
+                       DEPENDS ${page}
+                       COMMENT "Rendering ${name} as HTML"
+                       VERBATIM)
+    list(APPEND outputs ${html})
+  endforeach()
+  add_custom_target(html_manual_pages ALL DEPENDS ${outputs})
+  install(FILES ${outputs} DESTINATION man)
+endfunction()
