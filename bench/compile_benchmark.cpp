@@ -1,10 +1,10 @@
-// In-process throughput of ScriptCompiler::Compile: the examples, the scaled
+// In-process throughput of Compile: the examples, the scaled
 // shapes, the two limits of a single statement, and the cost of the
 // diagnostics a left chain prints once its code overflows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "bench/script_shapes.h"
+#include "compiler/compile.h"
 #include "compiler/script_compiler.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc::bench {
 namespace {
@@ -26,26 +28,29 @@ constexpr const char* kTooLarge =
     "Script is too large. Either reduce the script size or increase the size of the bytecode "
     "buffers.";
 
-// A callback is a plain function, so what it writes to lives here. It does
-// what the command line's printer does: one line formatted into a buffer,
-// then written and flushed, here to the null device.
-struct DiagnosticSink {
+// What the command line's printer does: one line per diagnostic, written and
+// flushed, here to the null device.
+class LinePrinter final : public DiagnosticSink {
+ public:
+  void Report(int64_t line, std::string_view message, size_t, size_t) override {
+    char digits[24];
+    const auto number = std::to_chars(digits, digits + sizeof digits, line);
+    std::fwrite("Line ", 1, 5, file);
+    std::fwrite(digits, 1, static_cast<size_t>(number.ptr - digits), file);
+    std::fwrite(": ", 1, 2, file);
+    std::fwrite(message.data(), 1, message.size(), file);
+    std::fputc('\n', file);
+    std::fflush(file);
+    ++lines;
+  }
+
   FILE* file = nullptr;
   int64_t lines = 0;
 };
-DiagnosticSink sink;
+LinePrinter printer;
 
-void PrintToSink(const char* format, ...) {
-  static char text[2048];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  std::fwrite(text, 1, std::strlen(text), sink.file);
-  std::fputc('\n', sink.file);
-  std::fflush(sink.file);
-  ++sink.lines;
-}
+// How the command-line tool compiles: diagnostics printed, no source map.
+constexpr CompileOptions kToolOptions = {.diagnostics = &printer, .sourceMap = false};
 
 // Generating 100 MB takes longer than compiling it, and the benchmark library
 // calls a benchmark several times, so the last input made is kept.
@@ -62,17 +67,16 @@ const std::string& CachedInput(const std::string& key, const std::function<std::
 }
 
 // Compiles `text` once per iteration; a result other than `succeeds` is an
-// error, so that a shape that stopped compiling is not timed as fast.
+// error, so that a shape that stopped compiling is not timed as fast. The
+// examples go through the library's Compile, everything else as the tool
+// compiles.
 void RunCompile(benchmark::State& state, const std::string& text, bool succeeds,
-                DiagnosticCallback callback = nullptr) {
-  sink.lines = 0;
+                const CompileOptions& options = kToolOptions) {
+  printer.lines = 0;
   for (auto _ : state) {
-    ScriptCompiler compiler;
-    std::unique_ptr<uint8_t[]> bytes;
-    uint32_t size = 0;
-    const bool ok = compiler.Compile(text.c_str(), callback, bytes, size);
-    benchmark::DoNotOptimize(bytes.get());
-    if (ok != succeeds) {
+    const CompileResult result = Compile(text, options);
+    benchmark::DoNotOptimize(result.bytes.data());
+    if (result.succeeded != succeeds) {
       state.SkipWithError(succeeds ? "the input failed to compile" : "the input compiled");
       return;
     }
@@ -94,7 +98,7 @@ void RegisterExamples() {
     if (!ReadFile(file, text)) continue;
     benchmark::RegisterBenchmark(
         ("Example/" + file.stem().string()).c_str(),
-        [text](benchmark::State& state) { RunCompile(state, text, true); });
+        [text](benchmark::State& state) { RunCompile(state, text, true, CompileOptions{}); });
   }
 }
 
@@ -123,13 +127,14 @@ void CompileNestedAssignment(benchmark::State& state) {
 // the time per line should stay that of DiagnosticLine plus a few bytes of
 // parsing, whatever the length of the chain.
 void CompileLeftChainOverflow(benchmark::State& state, uint32_t extraTerms) {
-  RunCompile(state, MakeLeftChain(LeftChainTermsThatFit() + extraTerms).script, false, PrintToSink);
-  state.counters["line"] = benchmark::Counter(
-      static_cast<double>(sink.lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  RunCompile(state, MakeLeftChain(LeftChainTermsThatFit() + extraTerms).script, false);
+  state.counters["line"] =
+      benchmark::Counter(static_cast<double>(printer.lines),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PrintDiagnosticLine(benchmark::State& state) {
-  for (auto _ : state) PrintToSink("Line %d: %s", 4, kTooLarge);
+  for (auto _ : state) printer.Report(4, kTooLarge, 0, 0);
 }
 
 void RegisterLimits() {
@@ -155,14 +160,14 @@ void RegisterAll() {
 }  // namespace vetrasc::bench
 
 int main(int argc, char** argv) {
-  using vetrasc::bench::sink;
-  sink.file = std::fopen("/dev/null", "w");
-  if (sink.file == nullptr) return 1;
+  using vetrasc::bench::printer;
+  printer.file = std::fopen("/dev/null", "w");
+  if (printer.file == nullptr) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   vetrasc::bench::RegisterAll();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::fclose(sink.file);
+  std::fclose(printer.file);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "compiler/ascii.h"
 #include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc::bench {
 namespace {
@@ -244,11 +245,9 @@ Twin MakeLeftChainOfSize(size_t size) {
 
 uint32_t LeftChainTermsThatFit() {
   // One term is a lone move; every further term adds one instruction.
-  ScriptCompiler compiler;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  if (!compiler.Compile(MakeLeftChain(1).script.c_str(), nullptr, bytes, size)) return 0;
-  return 1 + (kMaxBytecodeSize - size) / kInstructionSize;
+  const CompileResult result = Compile(MakeLeftChain(1).script);
+  if (!result.succeeded) return 0;
+  return 1 + (kMaxBytecodeSize - static_cast<uint32_t>(result.bytes.size())) / kInstructionSize;
 }
 
 Twin MakeNestedAssignment(uint32_t depth) {

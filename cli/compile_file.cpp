@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,13 +14,11 @@
 #include "cli/console.h"
 #include "common/open_file.h"
 #include "common/output_file.h"
-#include "compiler/script_compiler.h"
+#include "compiler/compile.h"
 
 namespace vetrasc {
 namespace {
 
-// A compiler diagnostic has at most 272 characters; the rest is headroom.
-constexpr size_t kDiagnosticBufferSize = 2048;
 // First block for a script whose size cannot be learned in advance; doubled
 // whenever it fills.
 constexpr size_t kFirstReadSize = 4096;
@@ -69,9 +67,10 @@ long SeekSize(FILE* file) {
 }
 
 // Reads up to `size` characters; the text ends after those actually delivered.
-bool ReadKnownSize(FILE* file, size_t size, std::unique_ptr<char[]>& text) {
+bool ReadKnownSize(FILE* file, size_t size, std::unique_ptr<char[]>& text, size_t& length) {
   if (!AllocateText(size, text)) return false;
-  text[std::fread(text.get(), 1, size, file)] = '\0';
+  length = std::fread(text.get(), 1, size, file);
+  text[length] = '\0';
   return true;
 }
 
@@ -90,9 +89,9 @@ bool GrowText(std::unique_ptr<char[]>& text, size_t length, size_t& capacity) {
 
 // Reads a file that cannot seek, such as a pipe, up to its end, growing the
 // block each time a read fills it.
-bool ReadToEnd(FILE* file, std::unique_ptr<char[]>& text) {
+bool ReadToEnd(FILE* file, std::unique_ptr<char[]>& text, size_t& length) {
   size_t capacity = 0;
-  size_t length = 0;
+  length = 0;
   do {
     if (!GrowText(text, length, capacity)) return false;
     length += std::fread(text.get() + length, 1, capacity - length, file);
@@ -101,13 +100,14 @@ bool ReadToEnd(FILE* file, std::unique_ptr<char[]>& text) {
   return true;
 }
 
-// Reads the whole script into `text`, NUL-terminated; false after a message.
-bool ReadScript(const char* name, std::unique_ptr<char[]>& text) {
+// Reads the whole script into `text`, NUL-terminated, and its length (the
+// characters delivered); false after a message.
+bool ReadScript(const char* name, std::unique_ptr<char[]>& text, size_t& length) {
   File file = OpenScript(name);
   if (!file) return false;
   const long size = SeekSize(file.get());
-  const bool read = size >= 0 ? ReadKnownSize(file.get(), static_cast<size_t>(size), text)
-                              : ReadToEnd(file.get(), text);
+  const bool read = size >= 0 ? ReadKnownSize(file.get(), static_cast<size_t>(size), text, length)
+                              : ReadToEnd(file.get(), text, length);
   if (!read) return false;
   if (std::ferror(file.get())) {
     PrintLine({"Error: Unable to read ", name, ". Please verify it is a readable file"});
@@ -117,7 +117,7 @@ bool ReadScript(const char* name, std::unique_ptr<char[]>& text) {
 }
 
 // Writes the bytes to the output; false after a message.
-bool WriteCompiled(const char* name, const uint8_t* bytes, uint32_t size) {
+bool WriteCompiled(const char* name, const uint8_t* bytes, size_t size) {
   switch (WriteOutputFile(name, bytes, size)) {
     case OutputStatus::kWritten:
       return true;
@@ -133,33 +133,40 @@ bool WriteCompiled(const char* name, const uint8_t* bytes, uint32_t size) {
   return false;
 }
 
+// Prints each diagnostic as it is reported: a script far past the size limit
+// has one for every code byte that does not fit, too many to keep.
+class DiagnosticPrinter final : public DiagnosticSink {
+ public:
+  void Report(int64_t line, std::string_view message, size_t, size_t) override {
+    PrintDiagnostic(line, message);
+  }
+};
+
 }  // namespace
 
 bool CompileFile(const char* inputName, const char* outputName) {
   std::unique_ptr<char[]> text;
-  if (!ReadScript(inputName, text)) return false;
-  ScriptCompiler compiler;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  if (!compiler.Compile(text.get(), PrintDiagnostic, bytes, size)) {
+  size_t length = 0;
+  if (!ReadScript(inputName, text, length)) return false;
+  DiagnosticPrinter printer;
+  CompileResult result =
+      Compile(std::string_view(text.get(), length), {.diagnostics = &printer, .sourceMap = false});
+  text.reset();
+  if (!result.succeeded) {
     PrintLine({"Errors were encountered when compiling. Compile unsuccessful."});
     return false;
   }
-  text.reset();
   // The output is opened only now, so a script that names itself as output is
   // already read whole, and a failed compilation leaves any old output alone.
-  if (!WriteCompiled(outputName, bytes.get(), size)) return false;
+  if (!WriteCompiled(outputName, result.bytes.data(), result.bytes.size())) return false;
   PrintLine({inputName, " successfully compiled."});
   return true;
 }
 
-void PrintDiagnostic(const char* format, ...) {
-  static char text[kDiagnosticBufferSize];
-  va_list arguments;
-  va_start(arguments, format);
-  if (std::vsnprintf(text, sizeof text, format, arguments) < 0) text[0] = '\0';
-  va_end(arguments);
-  PrintLine({text});
+void PrintDiagnostic(int64_t line, std::string_view message) {
+  char digits[24];
+  const std::to_chars_result number = std::to_chars(digits, digits + sizeof digits, line);
+  PrintLine({"Line ", std::string_view(digits, number.ptr - digits), ": ", message});
 }
 
 }  // namespace vetrasc

@@ -1,7 +1,7 @@
 # Windows builds. The programs are linked statically, so that they run on a
 # machine with nothing installed. A cross build runs its tests under Wine, in
-# a prefix inside the build tree, and builds GoogleTest from Debian's sources,
-# since Debian has no MinGW binaries of it.
+# a prefix inside the build tree (and builds GoogleTest from Debian's sources,
+# VETRASC_GTEST_SOURCE_DIR, since Debian has no MinGW binaries of it).
 
 add_link_options(-static)
 
@@ -23,18 +23,6 @@ if(VETRASC_WINE)
                                     ${VETRASC_WINE})
 endif()
 
-if(VETRASC_BUILD_TESTS)
-  set(VETRASC_GOOGLETEST_SOURCE /usr/src/googletest
-      CACHE PATH "GoogleTest sources, built for the target")
-  set(INSTALL_GTEST OFF CACHE BOOL "No GoogleTest in the installed files" FORCE)
-  add_subdirectory(${VETRASC_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
-                   EXCLUDE_FROM_ALL SYSTEM)
-  # Its code is not ours to hold to our warnings.
-  foreach(target gtest gtest_main gmock gmock_main)
-    target_compile_options(${target} PRIVATE -w)
-  endforeach()
-endif()
-
 # Sets the emulator's prefix up once, before any test that runs under it: the
 # first start of a fresh prefix takes a while.
 function(vetrasc_add_emulator_setup_test)
@@ -47,25 +35,33 @@ endfunction()
 # Wine costs a moment, so its cases run in one start instead of one each.
 function(vetrasc_add_emulated_test name)
   add_test(NAME ${name} COMMAND ${name})
+  vetrasc_set_emulated_test_properties(${name})
+endfunction()
+
+# Makes the test `name`, which runs a Windows program, wait for the prefix.
+function(vetrasc_set_emulated_test_properties name)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows
                                           TIMEOUT 600)
 endfunction()
 
 # The ZIP of the Windows programs: every .exe built, the license and the
-# manual pages as HTML, flat in one folder. Called once every program exists.
+# manual pages as HTML, flat in one folder. It holds its own component only,
+# not the library and headers that `cmake --install` also puts in place.
+# Called once every program exists.
 function(vetrasc_add_windows_package)
   foreach(program vetrasc vetrasc-dump vetrasc-lsp vetrasc-check)
     if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION .)
+      install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip
+              EXCLUDE_FROM_ALL)
     endif()
   endforeach()
-  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
+          COMPONENT windows_zip EXCLUDE_FROM_ALL)
   vetrasc_add_html_manual_pages()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME vetrasc)
   set(CPACK_PACKAGE_FILE_NAME vetrasc-${PROJECT_VERSION}-win64)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};windows_zip;/")
   include(CPack)
 endfunction()
 
@@ -99,5 +95,5 @@ function(vetrasc_add_html_manual_pages)
     list(APPEND outputs ${html})
   endforeach()
   add_custom_target(html_manual_pages ALL DEPENDS ${outputs})
-  install(FILES ${outputs} DESTINATION man)
+  install(FILES ${outputs} DESTINATION man COMPONENT windows_zip EXCLUDE_FROM_ALL)
 endfunction()

@@ -113,6 +113,28 @@ void ScriptCompiler::EmitConstants() {
   for (uint32_t i = 0; i < constantCount; ++i) AppendFloat(constants[i]);
 }
 
+// Statement by statement, in source order; with a source map each span
+// learns where its instructions are.
+void ScriptCompiler::EmitStatements(NodeId body) {
+  const uint32_t codeStart = BytesWritten();
+  NodeId link = body;
+  if (statements == nullptr) {
+    for (; link != kNoNode; link = tree[link].right) EmitCode(tree[link].left);
+    return;
+  }
+  for (StatementSpan& span : *statements) {
+    span.firstInstruction = InstructionsWritten(codeStart);
+    if (span.instructionCount == 0) continue;
+    EmitCode(tree[link].left);
+    link = tree[link].right;
+    span.instructionCount = InstructionsWritten(codeStart) - span.firstInstruction;
+  }
+}
+
+uint32_t ScriptCompiler::InstructionsWritten(uint32_t codeStart) const {
+  return (BytesWritten() - codeStart) / kInstructionSize;
+}
+
 // Every operand's code comes before the code that uses it, left operand first.
 void ScriptCompiler::EmitCode(NodeId root) {
   for (NodeId n = FirstInPostOrder(tree, root); n != kNoNode; n = NextInPostOrder(tree, n, root)) {

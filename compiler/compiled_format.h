@@ -63,6 +63,22 @@ constexpr uint8_t kRegisterLevelOffsetZ = 74;
 constexpr uint32_t kMatrixRows = 4;
 constexpr uint32_t kMatrixColumns = 4;
 
+struct NamedRegister {
+  const char* name;
+  uint8_t reg;
+};
+// The registers with names of their own, matched without regard to case
+// before any parameter.
+inline constexpr NamedRegister kBuiltinRegisters[] = {
+    {"Time", kRegisterTime},
+    {"Elapsed", kRegisterElapsed},
+    {"LevelOffsetX", kRegisterLevelOffsetX},
+    {"LevelOffsetY", kRegisterLevelOffsetY},
+    {"LevelOffsetZ", kRegisterLevelOffsetZ},
+};
+// A matrix register is this prefix, its row digit and its column digit.
+inline constexpr char kMatrixPrefix[] = "Mat";
+
 // Opcodes; the syntax tree's node kinds carry the same numbers.
 enum Opcode : uint8_t {
   kOpAdd = 0,

@@ -4,47 +4,15 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-#include <charconv>
-#include <cmath>
-#include <limits>
+
 
 #include "compiler/ascii.h"
+#include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
 
-struct NamedRegister {
-  const char* name;
-  uint8_t reg;
-};
-
-// Matched without regard to case, before any parameter.
-constexpr NamedRegister kBuiltinRegisters[] = {
-    {"Time", kRegisterTime},
-    {"Elapsed", kRegisterElapsed},
-    {"LevelOffsetX", kRegisterLevelOffsetX},
-    {"LevelOffsetY", kRegisterLevelOffsetY},
-    {"LevelOffsetZ", kRegisterLevelOffsetZ},
-};
-constexpr char kMatrixPrefix[] = "Mat";
-
-// A token of 255 digits stays far below the double range, so parsing a
-// literal never overflows.
-static_assert(kMaxTokenLength < std::numeric_limits<double>::max_exponent10);
-
-// The literal's longest leading "digits[.digits]", read in double precision
-// (in no particular locale) and rounded to single precision.
-float LiteralValue(const char* text, const char* textEnd) {
-  double value = 0;
-  std::from_chars(text, textEnd, value, std::chars_format::fixed);
-  // Halfway between FLT_MAX and the next power of two: from here on the
-  // nearest single-precision value is infinity.
-  constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (value >= kSingleOverflow) return std::numeric_limits<float>::infinity();
-  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  return static_cast<float>(value);
-}
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
@@ -88,7 +56,7 @@ bool MultiplicativeKind(TokenKind token, NodeKind& kind) {
 NodeId ScriptCompiler::ParseStatement() {
   const NodeId left = ParseExpression();
   if (abandoned) return kNoNode;
-  switch (tokenKind) {
+  switch (CurrentKind()) {
     case TokenKind::Semicolon:
       if (parenDepth > 0) {
         Report("Unable to find matching parenthesis before end of line");
@@ -134,7 +102,7 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 NodeId ScriptCompiler::ParseExpression() {
   NodeId left = ParseTerm();
   NodeKind kind;
-  while (!abandoned && AdditiveKind(tokenKind, kind)) {
+  while (!abandoned && AdditiveKind(CurrentKind(), kind)) {
     NextToken();
     const NodeId right = ParseTerm();
     if (right == kNoNode) return kNoNode;
@@ -148,7 +116,7 @@ NodeId ScriptCompiler::ParseExpression() {
 NodeId ScriptCompiler::ParseTerm() {
   NodeId left = ParsePrimary();
   NodeKind kind;
-  while (!abandoned && MultiplicativeKind(tokenKind, kind)) {
+  while (!abandoned && MultiplicativeKind(CurrentKind(), kind)) {
     NextToken();
     const NodeId right = ParsePrimary();
     if (right == kNoNode) return kNoNode;
@@ -160,7 +128,7 @@ NodeId ScriptCompiler::ParseTerm() {
 
 // primary := number | name | function "(" group | "-" primary | "(" group
 NodeId ScriptCompiler::ParsePrimary() {
-  switch (tokenKind) {
+  switch (CurrentKind()) {
     case TokenKind::Number:
       return ParseNumber();
     case TokenKind::Identifier:
@@ -196,7 +164,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
     return kNoNode;
   }
   if (!NextToken()) {
-    ReportAt(tokenLine, "Unexpected end of script");
+    ReportAt(lexer.TokenLine(), "Unexpected end of script");
     abandoned = true;
     return kNoNode;
   }
@@ -209,20 +177,19 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // The constant is pooled while the literal is current, so a full pool is
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
-  const char* textEnd = tokenText + std::char_traits<char>::length(tokenText);
-  const int reg = AddConstant(LiteralValue(tokenText, textEnd));
+  const int reg = AddConstant(ParseLiteral(CurrentText()));
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }
 
 NodeId ScriptCompiler::ParseName() {
   uint8_t reg;
-  if (LookupVariable(tokenText, reg)) {
+  if (LookupVariable(CurrentText(), reg)) {
     NextToken();
     return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
   }
   uint8_t function;
-  if (LookupFunction(tokenText, function)) return ParseCall(function);
+  if (LookupFunction(CurrentText(), function)) return ParseCall(function);
   Report("Invalid variable found");
   return kNoNode;
 }
@@ -230,7 +197,7 @@ NodeId ScriptCompiler::ParseName() {
 // call := function "(" group
 NodeId ScriptCompiler::ParseCall(uint8_t function) {
   NextToken();
-  if (tokenKind != TokenKind::LeftParen) {
+  if (CurrentKind() != TokenKind::LeftParen) {
     Report("Expected ( after function name");
     return kNoNode;
   }

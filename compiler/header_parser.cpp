@@ -1,5 +1,6 @@
 // The top of the parser: section order, header declarations and the body.
 #include <cstring>
+#include <new>
 
 #include "compiler/script_compiler.h"
 
@@ -42,7 +43,7 @@ bool ScriptCompiler::ParseSections() {
   // The flags depend on the whole body; patched once it is compiled.
   const uint32_t flagsOffset = BytesWritten();
   AppendU32(0);
-  if (tokenKind != TokenKind::BeginScript) {
+  if (CurrentKind() != TokenKind::BeginScript) {
     Report("Expected token BeginScript");
     return false;
   }
@@ -55,11 +56,17 @@ bool ScriptCompiler::ParseSections() {
 // body := { statement ";" } "EndScript"; a chain of Sequence nodes in source order.
 bool ScriptCompiler::ParseBody(NodeId& head) {
   NodeId tail = kNoNode;
-  while (tokenKind != TokenKind::EndScript) {
+  while (CurrentKind() != TokenKind::EndScript) {
+    const size_t statementOffset = lexer.CurrentOffset();
     const NodeId statement = ParseStatement();
     if (abandoned) return false;
-    if (tokenKind != TokenKind::Semicolon) {
+    if (CurrentKind() != TokenKind::Semicolon) {
       Report("Expected semicolon at end of line");
+      return false;
+    }
+    const size_t statementLength = lexer.CurrentOffset() + lexer.CurrentLength() - statementOffset;
+    const bool emitsCode = statement != kNoNode && tree[statement].kind != NodeKind::Leaf;
+    if (statement != kNoNode && !AddStatementSpan(statementOffset, statementLength, emitsCode)) {
       return false;
     }
     NextToken();
@@ -67,7 +74,7 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     // A statement that is only a name or a number emits no code: the flags
     // keep what it reads and its node is given back at once, so bodies of
     // millions of such statements cost no tree.
-    if (tree[statement].kind == NodeKind::Leaf) {
+    if (!emitsCode) {
       leafStatementFlags |= LeafFlags(tree[statement]);
       tree.ReleaseNewest(statement);
       continue;
@@ -84,6 +91,19 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
   return true;
 }
 
+// Until the code is emitted, a span's instruction count only says whether
+// the statement emits any (1) or none (0).
+bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, bool emitsCode) {
+  if (statements == nullptr) return true;
+  try {
+    statements->push_back({offset, length, 0, emitsCode ? 1u : 0u});
+    return true;
+  } catch (const std::bad_alloc&) {
+    Report("Out of memory");
+    return false;
+  }
+}
+
 // The back end runs on a body without statements too: no flags, no code.
 bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
   if (body != kNoNode && !AllocateRegisters(body, 0)) return false;
@@ -93,26 +113,26 @@ bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
   const uint32_t codeSizeOffset = BytesWritten();
   AppendU32(0);
   const uint32_t codeStart = BytesWritten();
-  if (body != kNoNode) EmitCode(body);
+  EmitStatements(body);
   WriteU32At(BytesWritten() - codeStart, codeSizeOffset);
   return true;
 }
 
 // params := "UserParams" { name [","] } ";"
 bool ScriptCompiler::ParseUserParams() {
-  if (tokenKind != TokenKind::UserParams) {
+  if (CurrentKind() != TokenKind::UserParams) {
     Report("Expected token ParamList");
     return false;
   }
   NextToken();
-  while (tokenKind != TokenKind::Semicolon) {
-    if (tokenKind != TokenKind::Identifier) {
+  while (CurrentKind() != TokenKind::Semicolon) {
+    if (CurrentKind() != TokenKind::Identifier) {
       Report("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
       return false;
     }
-    if (!AddParam(tokenText)) return false;
+    if (!AddParam(CurrentText())) return false;
     NextToken();
-    if (tokenKind == TokenKind::Comma) NextToken();
+    if (CurrentKind() == TokenKind::Comma) NextToken();
   }
   NextToken();
   uint32_t blockSize = 1;  // the count byte, then each name and its NUL
@@ -162,19 +182,19 @@ bool ScriptCompiler::ParseOutput() {
 }
 
 bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
-  if (tokenKind != rule.keyword) {
+  if (CurrentKind() != rule.keyword) {
     Report(rule.missingKeyword);
     return false;
   }
   NextToken();
-  if (Ordinal(tokenKind) < Ordinal(rule.firstValue) ||
-      Ordinal(tokenKind) > Ordinal(rule.lastValue)) {
+  if (Ordinal(CurrentKind()) < Ordinal(rule.firstValue) ||
+      Ordinal(CurrentKind()) > Ordinal(rule.lastValue)) {
     Report("Invalid input type");  // for outputs too
     return false;
   }
-  const auto value = static_cast<uint32_t>(Ordinal(tokenKind) - Ordinal(rule.firstValue));
+  const auto value = static_cast<uint32_t>(Ordinal(CurrentKind()) - Ordinal(rule.firstValue));
   NextToken();
-  if (tokenKind != TokenKind::Semicolon) {
+  if (CurrentKind() != TokenKind::Semicolon) {
     Report(rule.missingSemicolon);
     return false;
   }

@@ -1,11 +1,13 @@
 // The lexer: one token of lookahead, read in place from the caller's text.
+#include "compiler/lexer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "compiler/ascii.h"
-#include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -93,35 +95,49 @@ TokenKind KindOf(CharClass tokenClass, const char* text, size_t length) {
   return kTokenIndex.symbolKinds[static_cast<unsigned char>(text[0])];
 }
 
-// Line counts wrap instead of overflowing on texts of more than 2^31 lines.
-int32_t NextLine(int32_t line) {
-  return static_cast<int32_t>(static_cast<uint32_t>(line) + 1u);
-}
-
 }  // namespace
 
-bool ScriptCompiler::ReadChar(char& c) {
+void Lexer::Reset(std::string_view text) {
+  start = text.data();
+  const void* nul = text.empty() ? nullptr : std::memchr(start, '\0', text.size());
+  end = nul != nullptr ? static_cast<const char*>(nul) : start + text.size();
+  cursor = start;
+  tokenStart = start;
+  tokenLength = 0;
+  tokenText[0] = '\0';
+  tokenKind = TokenKind::Invalid;
+  line = 0;
+  tokenLine = 0;
+}
+
+bool Lexer::ReadChar(char& c) {
   if (cursor >= end) {
     c = '\0';
     return false;
   }
   c = *cursor++;
-  if (c == '\n') line = NextLine(line);
+  if (c == '\n') ++line;
   return true;
 }
 
-bool ScriptCompiler::NextToken() {
+bool Lexer::NextToken() {
   tokenText[0] = '\0';
   char first;
-  if (!SkipToToken(first)) return false;
+  if (!SkipToToken(first)) {
+    tokenStart = end;
+    tokenLength = 0;
+    return false;
+  }
+  tokenStart = cursor - 1;
   const CharClass tokenClass = ClassOf(static_cast<unsigned char>(first));
   const size_t length = CollectToken(tokenClass, cursor, end, tokenText);
+  tokenLength = static_cast<size_t>(cursor - tokenStart);
   tokenLine = line;
   tokenKind = KindOf(tokenClass, tokenText, length);
   return true;
 }
 
-bool ScriptCompiler::SkipToToken(char& first) {
+bool Lexer::SkipToToken(char& first) {
   while (ReadChar(first)) {
     if (first == '#') {
       // A comment runs up to and including the next line feed.
@@ -131,7 +147,7 @@ bool ScriptCompiler::SkipToToken(char& first) {
         return false;
       }
       cursor = static_cast<const char*>(lineFeed) + 1;
-      line = NextLine(line);
+      ++line;
     } else if (!IsWhitespace(static_cast<unsigned char>(first))) {
       return true;
     }

@@ -3,37 +3,30 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace vetrasc {
 
-bool ScriptCompiler::Compile(const char* text, DiagnosticCallback diagnostics,
-                             std::unique_ptr<uint8_t[]>& outBytes, uint32_t& outSize) {
-  Reset(text, diagnostics);
-  if (!ParseScript() || failed) return false;
-  const uint32_t size = BytesWritten();
-  outSize = size;
-  outBytes.reset(new (std::nothrow) uint8_t[size]);
-  if (!outBytes) {
-    Report("Unable to allocate memory for buffer!");
-    return false;
-  }
-  std::memcpy(outBytes.get(), buffer, size);
-  return true;
+bool ScriptCompiler::Compile(std::string_view text, DiagnosticSink* diagnostics, bool sourceMap,
+                             CompileResult& result) {
+  result.bytes.clear();
+  result.statements.clear();
+  Reset(text, diagnostics, sourceMap ? &result.statements : nullptr);
+  result.succeeded = ParseScript() && !failed && CopyBytes(result.bytes);
+  if (!result.succeeded) result.statements = {};
+  statements = nullptr;
+  return result.succeeded;
 }
 
-void ScriptCompiler::Reset(const char* text, DiagnosticCallback diagnostics) {
-  callback = diagnostics;
-  start = text;
-  cursor = text;
-  end = text + std::strlen(text);
+void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
+                           std::vector<StatementSpan>* spans) {
+  sink = diagnostics;
+  statements = spans;
+  lexer.Reset(text);
   writePosition = buffer;
-  line = 0;
-  tokenLine = 0;
   constantCount = 0;
   paramCount = 0;
   failed = false;
-  tokenText[0] = '\0';
-  tokenKind = TokenKind::Invalid;
   parenDepth = 0;
   nestingDepth = 0;
   abandoned = false;
@@ -41,9 +34,20 @@ void ScriptCompiler::Reset(const char* text, DiagnosticCallback diagnostics) {
   tree.Clear();
 }
 
-void ScriptCompiler::ReportAt(int32_t atLine, const char* message) {
-  // The message is an argument, never a format: a "%" in it prints as is.
-  if (callback != nullptr) callback("Line %d: %s", atLine, message);
+bool ScriptCompiler::CopyBytes(std::vector<uint8_t>& bytes) {
+  try {
+    bytes.assign(buffer, writePosition);
+    return true;
+  } catch (const std::bad_alloc&) {
+    Report("Unable to allocate memory for buffer!");
+    return false;
+  }
+}
+
+void ScriptCompiler::ReportAt(int64_t atLine, const char* message) {
+  if (sink != nullptr) {
+    sink->Report(atLine, message, lexer.CurrentOffset(), lexer.CurrentLength());
+  }
   failed = true;
 }
 

@@ -2,21 +2,20 @@
 #ifndef VETRASC_COMPILER_SCRIPT_COMPILER_H_
 #define VETRASC_COMPILER_SCRIPT_COMPILER_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string_view>
+#include <vector>
 
+#include "compiler/compile.h"
 #include "compiler/compiled_format.h"
+#include "compiler/lexer.h"
 #include "compiler/syntax_node.h"
 #include "compiler/token_kind.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 
-/// Receives every diagnostic, printf-style; the compiler always passes
-/// "Line %d: %s" with the zero-based line and the message.
-using DiagnosticCallback = void (*)(const char* format, ...);
-
-// A token's text is cut to this many characters without a message.
-constexpr uint32_t kMaxTokenLength = 255;
 // Parentheses, unary minus signs and function arguments nest at most this
 // deep; each level costs a few stack frames, so this keeps deep input far
 // from the end of the stack.
@@ -32,28 +31,19 @@ class ScriptCompiler {
   ScriptCompiler(const ScriptCompiler&) = delete;
   ScriptCompiler& operator=(const ScriptCompiler&) = delete;
 
-  /// Compiles the NUL-terminated `text`. On success hands over a copy of the
-  /// compiled bytes and their number; on failure leaves both untouched, except
-  /// that a failed copy leaves `outSize` set and `outBytes` empty.
-  bool Compile(const char* text, DiagnosticCallback callback, std::unique_ptr<uint8_t[]>& outBytes,
-               uint32_t& outSize);
-
-  // The lexer, public so that it can be driven on its own.
-
-  /// Starts a compilation of `text`: every field read before it is written.
-  void Reset(const char* text, DiagnosticCallback callback);
-  /// Makes the next token current; false at the end of the text, where the
-  /// text becomes empty and the kind stays that of the last token.
-  bool NextToken();
-  TokenKind CurrentKind() const { return tokenKind; }
-  const char* CurrentText() const { return tokenText; }
-  /// Zero-based line of the current token: the line feeds before the cursor.
-  int32_t CurrentLine() const { return line; }
+  /// Compiles `text`, which ends at its first NUL, reporting each diagnostic
+  /// to `diagnostics` (none: silently). Sets result.succeeded, and on success
+  /// result.bytes and, with `sourceMap`, result.statements; on failure both
+  /// are empty. result.diagnostics is the caller's.
+  bool Compile(std::string_view text, DiagnosticSink* diagnostics, bool sourceMap,
+               CompileResult& result);
 
  private:
   // Diagnostics and the bytecode buffer (script_compiler.cpp).
-  void Report(const char* message) { ReportAt(line, message); }
-  void ReportAt(int32_t atLine, const char* message);
+  void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans);
+  bool CopyBytes(std::vector<uint8_t>& bytes);
+  void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
+  void ReportAt(int64_t atLine, const char* message);
   uint32_t BytesWritten() const { return static_cast<uint32_t>(writePosition - buffer); }
   bool WriteAt(const void* source, uint32_t length, uint32_t offset);
   bool Append(const void* source, uint32_t length);
@@ -64,15 +54,17 @@ class ScriptCompiler {
   void AppendName(const char* name);
   void WriteU32At(uint32_t value, uint32_t offset);
 
-  // Lexer (lexer.cpp).
-  bool ReadChar(char& c);
-  bool SkipToToken(char& first);
+  // The current token.
+  bool NextToken() { return lexer.NextToken(); }
+  TokenKind CurrentKind() const { return lexer.CurrentKind(); }
+  const char* CurrentText() const { return lexer.CurrentText(); }
 
   // Script structure and header declarations (header_parser.cpp).
   struct DeclarationRule;
   bool ParseScript();
   bool ParseSections();
   bool ParseBody(NodeId& head);
+  bool AddStatementSpan(size_t offset, size_t length, bool emitsCode);
   bool EmitBody(NodeId body, uint32_t flagsOffset);
   bool ParseUserParams();
   bool ParseInput();
@@ -103,17 +95,14 @@ class ScriptCompiler {
   uint32_t ComputeFlags(NodeId root) const;
   static uint32_t LeafFlags(const SyntaxNode& node);
   void EmitConstants();
+  void EmitStatements(NodeId body);
   void EmitCode(NodeId root);
+  uint32_t InstructionsWritten(uint32_t codeStart) const;
   void EmitInstruction(const SyntaxNode& node);
 
-  DiagnosticCallback callback = nullptr;
-  const char* start = nullptr;
-  const char* end = nullptr;
-  const char* cursor = nullptr;
-  char tokenText[kMaxTokenLength + 1] = {};
-  TokenKind tokenKind = TokenKind::Invalid;
-  int32_t line = 0;
-  int32_t tokenLine = 0;  // line of the last token read, kept at the end of the text
+  DiagnosticSink* sink = nullptr;
+  std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
+  Lexer lexer;
   char paramNames[kMaxParams][kMaxTokenLength + 1];
   uint32_t paramCount = 0;
   float constants[kMaxConstants];
@@ -122,10 +111,9 @@ class ScriptCompiler {
   uint8_t* writePosition = buffer;
   bool failed = false;
   uint32_t parenDepth = 0;
-  uint32_t nestingDepth = 0;  // recursion depth of ParsePrimary
-  bool abandoned = false;
-  uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read     // a
-                                    // diagnostic ended the parse; report nothing more
+  uint32_t nestingDepth = 0;        // recursion depth of ParsePrimary
+  bool abandoned = false;           // a diagnostic ended the parse; report nothing more
+  uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read
   SyntaxTree tree;
 };
 

@@ -3,6 +3,7 @@
 // well-formed diagnostics only, or succeed silently with a file that passes
 // VerifyCompiledFile and carries the reference flags; and it must come out the
 // same with a different arena block size and when a compiler object is reused.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +11,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
+#include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
 #include "fuzz/reference_model.h"
-#include "tests/support/compiled_file_verifier.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -63,19 +67,8 @@ constexpr KnownMessage kKnownMessages[] = {
     {"Unable to allocate memory for buffer!", true},
 };
 
-constexpr char kDiagnosticFormat[] = "Line %d: %s";
 // Arena blocks of two nodes: many blocks and block-table growth on small inputs.
 constexpr unsigned kTinyBlockShift = 1;
-// Stands in outSize to show that a failed compilation left it alone.
-constexpr uint32_t kUntouchedSize = 0xDEADBEEF;
-
-// What the diagnostic callback checks against; it is handed no context.
-struct DiagnosticCheck {
-  int32_t lineFeeds = 0;
-  uint32_t count = 0;
-  bool ended = false;
-};
-DiagnosticCheck check;
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void Abort(const char* format, ...) {
   va_list arguments;
@@ -87,55 +80,74 @@ DiagnosticCheck check;
   std::abort();
 }
 
-const KnownMessage* FindMessage(const char* message) {
+const KnownMessage* FindMessage(std::string_view message) {
   for (const KnownMessage& known : kKnownMessages) {
-    if (std::strcmp(known.text, message) == 0) return &known;
+    if (known.text == message) return &known;
   }
   return nullptr;
 }
 
-void CheckDiagnostic(const char* format, ...) {
-  if (std::strcmp(format, kDiagnosticFormat) != 0) Abort("diagnostic format \"%s\"", format);
-  va_list arguments;
-  va_start(arguments, format);
-  const int line = va_arg(arguments, int);
-  const char* message = va_arg(arguments, const char*);
-  va_end(arguments);
-  const KnownMessage* known = FindMessage(message);
-  if (known == nullptr) Abort("unknown diagnostic \"%s\"", message);
-  if (line < 0 || line > check.lineFeeds) {
-    Abort("diagnostic \"%s\" on line %d of a text with %d line feeds", message, line,
-          check.lineFeeds);
-  }
-  if (check.ended) Abort("diagnostic \"%s\" after one that ends the compilation", message);
-  check.ended = known->endsCompilation;
-  ++check.count;
-}
+// Checks each diagnostic as it is reported: a known message, on a line and at
+// a place inside the text, and nothing after one that ends the compilation.
+class DiagnosticCheck final : public DiagnosticSink {
+ public:
+  explicit DiagnosticCheck(std::string_view checkedText, int64_t textLineFeeds)
+      : text(checkedText), lineFeeds(textLineFeeds) {}
 
-struct Outcome {
-  bool ok;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = kUntouchedSize;
+  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    const std::string shown(message);
+    const KnownMessage* known = FindMessage(message);
+    if (known == nullptr) Abort("unknown diagnostic \"%s\"", shown.c_str());
+    if (line < 0 || line > lineFeeds) {
+      Abort("diagnostic \"%s\" on line %lld of a text with %lld line feeds", shown.c_str(),
+            static_cast<long long>(line), static_cast<long long>(lineFeeds));
+    }
+    if (offset > text.size() || length > text.size() - offset) {
+      Abort("diagnostic \"%s\" at %zu+%zu in a text of %zu bytes", shown.c_str(), offset, length,
+            text.size());
+    }
+    if (ended) Abort("diagnostic \"%s\" after one that ends the compilation", shown.c_str());
+    ended = known->endsCompilation;
+    ++count;
+  }
+
+  uint32_t Count() const { return count; }
+
+ private:
+  std::string_view text;
+  int64_t lineFeeds;
+  uint32_t count = 0;
+  bool ended = false;
 };
 
-Outcome CompileWith(ScriptCompiler& compiler, const char* text, DiagnosticCallback callback) {
-  Outcome outcome;
-  outcome.ok = compiler.Compile(text, callback, outcome.bytes, outcome.size);
-  return outcome;
+CompileResult CompileWith(ScriptCompiler& compiler, std::string_view text, DiagnosticSink* sink) {
+  CompileResult result;
+  compiler.Compile(text, sink, true, result);
+  return result;
 }
 
-// Drives the compiler's lexer on its own through the whole text.
-void CheckTokens(const char* text, const std::vector<ReferenceToken>& expected) {
-  ScriptCompiler lexer;
-  lexer.Reset(text, nullptr);
+// Drives the lexer on its own through the whole input, which it reads up to
+// its first NUL, the end of `text`; each token's text is the start of what
+// its place in the text holds.
+void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeeds,
+                 const std::vector<ReferenceToken>& expected) {
+  Lexer lexer;
+  lexer.Reset(input);
   for (size_t i = 0; i < expected.size(); ++i) {
     const ReferenceToken& token = expected[i];
     if (!lexer.NextToken()) Abort("token %zu: the lexer ended early", i);
     if (lexer.CurrentKind() != token.kind || token.text != lexer.CurrentText() ||
         lexer.CurrentLine() != token.line) {
-      Abort("token %zu: kind %d \"%s\" on line %d, expected kind %d \"%s\" on line %d", i,
-            static_cast<int>(lexer.CurrentKind()), lexer.CurrentText(), lexer.CurrentLine(),
-            static_cast<int>(token.kind), token.text.c_str(), token.line);
+      Abort("token %zu: kind %d \"%s\" on line %lld, expected kind %d \"%s\" on line %d", i,
+            static_cast<int>(lexer.CurrentKind()), lexer.CurrentText(),
+            static_cast<long long>(lexer.CurrentLine()), static_cast<int>(token.kind),
+            token.text.c_str(), token.line);
+    }
+    const size_t kept = std::min<size_t>(lexer.CurrentLength(), kMaxTokenLength);
+    if (lexer.CurrentOffset() + lexer.CurrentLength() > text.size() ||
+        text.substr(lexer.CurrentOffset(), kept) != lexer.CurrentText()) {
+      Abort("token %zu: \"%s\" is not at %zu+%zu", i, lexer.CurrentText(), lexer.CurrentOffset(),
+            lexer.CurrentLength());
     }
   }
   // At the end every call fails, leaving the last kind and an empty text.
@@ -143,9 +155,12 @@ void CheckTokens(const char* text, const std::vector<ReferenceToken>& expected) 
   for (int call = 0; call < 2; ++call) {
     if (lexer.NextToken()) Abort("a token after the end: \"%s\"", lexer.CurrentText());
     if (lexer.CurrentKind() != last || lexer.CurrentText()[0] != '\0' ||
-        lexer.CurrentLine() != check.lineFeeds) {
-      Abort("at the end: kind %d \"%s\" on line %d", static_cast<int>(lexer.CurrentKind()),
-            lexer.CurrentText(), lexer.CurrentLine());
+        lexer.CurrentLine() != lineFeeds || lexer.CurrentOffset() != text.size() ||
+        lexer.CurrentLength() != 0) {
+      Abort("at the end: kind %d \"%s\" on line %lld at %zu+%zu",
+            static_cast<int>(lexer.CurrentKind()), lexer.CurrentText(),
+            static_cast<long long>(lexer.CurrentLine()), lexer.CurrentOffset(),
+            lexer.CurrentLength());
     }
   }
 }
@@ -169,54 +184,73 @@ void CheckFlags(const uint8_t* bytes, const std::vector<ReferenceToken>& tokens)
   if (flags != expected) Abort("flags %u, expected %u", flags, expected);
 }
 
-void CheckOutcome(const Outcome& outcome, const std::vector<ReferenceToken>& tokens) {
-  if (outcome.ok != (check.count == 0)) {
-    Abort("compilation %s with %u diagnostics", outcome.ok ? "succeeded" : "failed", check.count);
+// The source map covers the code exactly, in order, each span inside the text.
+void CheckSourceMap(const CompileResult& result, std::string_view text) {
+  uint32_t next = 0;
+  size_t textEnd = 0;
+  for (const StatementSpan& span : result.statements) {
+    if (span.firstInstruction != next || span.offset < textEnd || span.length == 0 ||
+        span.offset + span.length > text.size() || text[span.offset + span.length - 1] != ';') {
+      Abort("statement at %zu+%zu with instructions %u+%u after instruction %u", span.offset,
+            span.length, span.firstInstruction, span.instructionCount, next);
+    }
+    next += span.instructionCount;
+    textEnd = span.offset + span.length;
   }
-  if (!outcome.ok) {
-    // Only a failed copy sets the size, and that needs memory to run out.
-    if (outcome.bytes || outcome.size != kUntouchedSize) {
-      Abort("a failed compilation handed out bytes");
+  const size_t codeBytes = size_t{next} * kInstructionSize;
+  if (codeBytes > result.bytes.size() ||
+      ReadU32(result.bytes.data() + result.bytes.size() - codeBytes - 4) != codeBytes) {
+    Abort("the source map covers %u instructions", next);
+  }
+}
+
+void CheckOutcome(const CompileResult& result, uint32_t diagnosticCount, std::string_view text,
+                  const std::vector<ReferenceToken>& tokens) {
+  if (result.succeeded != (diagnosticCount == 0)) {
+    Abort("compilation %s with %u diagnostics", result.succeeded ? "succeeded" : "failed",
+          diagnosticCount);
+  }
+  if (!result.succeeded) {
+    if (!result.bytes.empty() || !result.statements.empty()) {
+      Abort("a failed compilation handed out bytes or a source map");
     }
     return;
   }
-  if (!outcome.bytes) Abort("a successful compilation handed out no bytes");
   std::string error;
-  if (!VerifyCompiledFile(outcome.bytes.get(), outcome.size, &error)) {
+  if (!VerifyCompiledFile(result.bytes.data(), result.bytes.size(), &error)) {
     Abort("invalid compiled file: %s", error.c_str());
   }
-  CheckFlags(outcome.bytes.get(), tokens);
+  CheckFlags(result.bytes.data(), tokens);
+  CheckSourceMap(result, text);
 }
 
-void CheckSame(const Outcome& expected, const Outcome& actual, const char* how) {
-  const bool same =
-      expected.ok == actual.ok && expected.size == actual.size &&
-      (!expected.ok || std::memcmp(expected.bytes.get(), actual.bytes.get(), expected.size) == 0);
+void CheckSame(const CompileResult& expected, const CompileResult& actual, const char* how) {
+  const bool same = expected.succeeded == actual.succeeded && expected.bytes == actual.bytes &&
+                    expected.statements.size() == actual.statements.size();
   if (!same) Abort("a compilation %s came out differently", how);
 }
 
-int32_t CountLineFeeds(const char* text) {
-  int32_t count = 0;
-  for (; *text != '\0'; ++text) count += *text == '\n';
-  return count;
+int64_t CountLineFeeds(std::string_view text) {
+  return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // The whole check of one input.
 void CompileAndCheck(const uint8_t* data, size_t size) {
   // The text ends at its first NUL, as a script file's does.
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const char* text = input.c_str();
-  check = DiagnosticCheck{CountLineFeeds(text)};
-  const std::vector<ReferenceToken> tokens = ReferenceTokens(text);
-  CheckTokens(text, tokens);
+  const std::string_view text(input.c_str());
+  const int64_t lineFeeds = CountLineFeeds(text);
+  const std::vector<ReferenceToken> tokens = ReferenceTokens(input.c_str());
+  CheckTokens(input, text, lineFeeds, tokens);
 
   ScriptCompiler compiler;
-  const Outcome first = CompileWith(compiler, text, CheckDiagnostic);
-  CheckOutcome(first, tokens);
+  DiagnosticCheck check(text, lineFeeds);
+  const CompileResult first = CompileWith(compiler, input, &check);
+  CheckOutcome(first, check.Count(), text, tokens);
 
   ScriptCompiler tiny(kTinyBlockShift);
-  CheckSame(first, CompileWith(tiny, text, nullptr), "with tiny arena blocks");
-  CheckSame(first, CompileWith(compiler, text, nullptr), "by a reused compiler");
+  CheckSame(first, CompileWith(tiny, input, nullptr), "with tiny arena blocks");
+  CheckSame(first, CompileWith(compiler, input, nullptr), "by a reused compiler");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "compiler/compiled_format.h"
-#include "compiler/script_compiler.h"
+#include "compiler/lexer.h"
 
 namespace vetrasc {
 namespace {

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Input, FileMessageTest,
                               {{"link.kvb", kSpeedScriptContents}, {"a.txt", kSpeedScript}},
                               {"a.txt", "link.kvb", "link.txt"}},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Output, FileMessageTest,
@@ -237,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
          {{"a.kvb", kSpeedScriptContents}, {"t.kvb", kSpeedScriptContents}},
          {"a.kvb", "a.txt", "t.kvb"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(CompileFileTest, ReadOnlyOutputKeepsItsContent) {
   ScopedTempDir dir;
@@ -452,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NamedPipeTest,
                              {"LargerThanThePipe", Padded(1 << 20), 0,
                               Lines({"pipe.txt successfully compiled."}), kSpeedScriptContents},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         CaseName());
 
 TEST(CompileFileTest, ReadsStandardInputThroughALink) {
   ScopedTempDir dir;
@@ -482,18 +484,24 @@ std::string CaptureStdout(Print print) {
   return text;
 }
 
-TEST(PrintDiagnosticTest, PrintsOneFormattedLine) {
-  EXPECT_EQ(CaptureStdout([] { PrintDiagnostic("Line %d: %s", 12, "Invalid token"); }),
-            "Line 12: Invalid token\n");
-  // A message is an argument, so its own % signs print as they are.
-  EXPECT_EQ(CaptureStdout([] { PrintDiagnostic("Line %d: %s", 0, "100%s %n"); }),
-            "Line 0: 100%s %n\n");
-}
-
-TEST(PrintDiagnosticTest, CutsTextThatDoesNotFitItsBuffer) {
-  const std::string longText(3000, 'x');
-  EXPECT_EQ(CaptureStdout([&] { PrintDiagnostic("%s", longText.c_str()); }),
-            std::string(2047, 'x') + "\n");
+TEST(PrintDiagnosticTest, PrintsOneLine) {
+  struct Row {
+    int64_t line;
+    std::string message;
+    std::string printed;
+  };
+  const Row rows[] = {
+      {12, "Invalid token", "Line 12: Invalid token\n"},
+      // A message is printed as it is, never read as a format.
+      {0, "100%s %n", "Line 0: 100%s %n\n"},
+      // Past 2^31 lines the count prints in full, never wrapped.
+      {int64_t{1} << 31, "Unexpected end of script", "Line 2147483648: Unexpected end of script\n"},
+      {0, std::string(3000, 'x'), "Line 0: " + std::string(3000, 'x') + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.printed.substr(0, 40));
+    EXPECT_EQ(CaptureStdout([&] { PrintDiagnostic(row.line, row.message); }), row.printed);
+  }
 }
 
 }  // namespace

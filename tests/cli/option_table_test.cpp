@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 
 namespace vetrasc {
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0xA0 is a space in some 8-bit character sets, but no whitespace here.
         {"HighByteIsNoWhitespace", {"/file", "a\xA0z"}, true, "file(a\xA0z)"},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 // Reaching a limit stops the parse: what came before stays, the rest is ignored.
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OneHundredTwentyEightLooseWords", Concat(Values(128), {"/file", "a"}), true, "file(a)"},
         {"OneHundredTwentyNinthLooseWord", Concat(Values(129), {"/file", "a"}), false, ""},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(OptionTableTest, FindFoldsAsciiLettersOnly) {
   OptionTable table;
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"FullLooseListStillCuts", Concat(Values(128), {"/file", "a", "b"}), 0, 0, "file()"},
         {"LooseListFillsUpMidway", Concat(Values(127), {"/file", "a", "b", "c"}), 0, 1, "file()"},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(OptionTableTest, ClearEmptiesTheTable) {
   OptionTable table;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"/out", "/file", "a.txt", "/out", "b.bin"},
          Lines({kUsage, "", "A file name must be specified for output"})},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 struct OutputNameCase {
   std::string name;
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"KeepsKvbExtension", "s.kvb", {"/file", "s.kvb"}, "s.kvb"},
         {"IgnoresFurtherFiles", "a.txt", {"/file", "a.txt", "b.txt"}, "a.kvb"},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Given, OutputNameTest,
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"IgnoresFurtherOutputs", "a.txt", {"/file", "a.txt", "/out", "b.bin", "c.bin"}, "b.bin"},
         {"OptionsInAnyOrder", "a.txt", {"/out", "b.bin", "/file", "a.txt"}, "b.bin"},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 TEST(ProgramTest, IgnoresLooseWordsAndExtraFiles) {
   ScopedTempDir dir;

@@ -145,14 +145,14 @@ TEST(BackEndTest, FlagsRecordReadsOnly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);
-    const CompileResult result = CompileText(ScriptWithBody(row.body));
+    const Compiled result = CompileText(ScriptWithBody(row.body));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(FlagsOf(result.bytes), row.flags);
   }
 }
 
 TEST(BackEndTest, StatementWithoutCodeStillPoolsItsConstant) {
-  const CompileResult result = CompileText(ScriptWithBody("2;"));
+  const Compiled result = CompileText(ScriptWithBody("2;"));
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(ConstantsOf(result.bytes), std::vector<uint32_t>{0x40000000});  // 2.0
   EXPECT_TRUE(CodeOf(result.bytes).empty());

@@ -2,103 +2,62 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
 
-// Where CaptureDiagnostic puts its lines while a helper compiles; the callback
-// is a plain function pointer, so it cannot carry a context of its own.
-std::vector<std::string>* gCapture = nullptr;
-
-// Reads the fixed-size fields at the offsets the parameter block leaves them.
-class SectionReader {
- public:
-  explicit SectionReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-  // Offsets of the sections after the parameter names; false when the file is too short.
-  bool Locate(uint32_t& flagsOffset, uint32_t& constantsOffset, uint32_t& constantCount,
-              uint32_t& codeOffset, uint32_t& codeSize) const {
-    uint32_t paramBlockSize;
-    if (!U32(kParamBlockSizeOffset, paramBlockSize)) return false;
-    // The input source, the output form and then the flags follow the block.
-    flagsOffset = kParamCountOffset + paramBlockSize + 8;
-    if (!U32(flagsOffset + 4, constantCount)) return false;
-    constantsOffset = flagsOffset + 8;
-    const uint32_t codeSizeOffset = constantsOffset + 4 * constantCount;
-    if (!U32(codeSizeOffset, codeSize)) return false;
-    codeOffset = codeSizeOffset + 4;
-    return codeOffset + codeSize == bytes_.size() && codeSize % kInstructionSize == 0;
+// The whole file, or a test failure and what was read of it.
+CompiledFile Read(const std::vector<uint8_t>& bytes) {
+  CompiledFile file;
+  FileProblem problem;
+  if (!ReadCompiledFile(bytes, file, &problem)) {
+    ADD_FAILURE() << "not a readable compiled file of " << bytes.size()
+                  << " bytes: " << problem.reason << " at offset " << problem.offset;
   }
+  return file;
+}
 
-  bool U32(uint32_t offset, uint32_t& value) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < 4) return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | bytes_[offset + i];
-    return true;
+// Every diagnostic is fatal, so success and silence go together.
+Compiled Printed(const CompileResult& result) {
+  EXPECT_EQ(result.succeeded, result.diagnostics.empty());
+  Compiled compiled;
+  compiled.ok = result.succeeded;
+  for (const Diagnostic& diagnostic : result.diagnostics) {
+    compiled.diagnostics.push_back(At(diagnostic.line, diagnostic.message));
+  }
+  compiled.bytes = result.bytes;
+  return compiled;
+}
+
+// Keeps what the compiler reports in a result, as Compile does.
+class DiagnosticCapture final : public DiagnosticSink {
+ public:
+  explicit DiagnosticCapture(std::vector<Diagnostic>& list) : diagnostics(list) {}
+  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    diagnostics.push_back({line, std::string(message), offset, length});
   }
 
  private:
-  const std::vector<uint8_t>& bytes_;
+  std::vector<Diagnostic>& diagnostics;
 };
-
-struct Sections {
-  uint32_t flags = 0;
-  std::vector<uint32_t> constants;
-  std::vector<Instruction> code;
-};
-
-Sections Read(const std::vector<uint8_t>& bytes) {
-  Sections sections;
-  const SectionReader reader(bytes);
-  uint32_t flagsOffset, constantsOffset, constantCount, codeOffset, codeSize;
-  if (!reader.Locate(flagsOffset, constantsOffset, constantCount, codeOffset, codeSize)) {
-    ADD_FAILURE() << "not a well-formed compiled file of " << bytes.size() << " bytes";
-    return sections;
-  }
-  reader.U32(flagsOffset, sections.flags);
-  for (uint32_t i = 0; i < constantCount; ++i) {
-    uint32_t image;
-    reader.U32(constantsOffset + 4 * i, image);
-    sections.constants.push_back(image);
-  }
-  for (uint32_t at = codeOffset; at < codeOffset + codeSize; at += kInstructionSize) {
-    sections.code.push_back({bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]});
-  }
-  return sections;
-}
 
 }  // namespace
 
-void CaptureDiagnostic(const char* format, ...) {
-  EXPECT_STREQ(format, "Line %d: %s");
-  char text[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (gCapture != nullptr) gCapture->push_back(text);
-}
-
-CompileResult CompileWith(ScriptCompiler& compiler, const char* text) {
+Compiled CompileWith(ScriptCompiler& compiler, std::string_view text) {
   CompileResult result;
-  gCapture = &result.diagnostics;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  result.ok = compiler.Compile(text, CaptureDiagnostic, bytes, size);
-  gCapture = nullptr;
-  if (result.ok) result.bytes.assign(bytes.get(), bytes.get() + size);
-  // Every diagnostic is fatal, so success and silence go together.
-  EXPECT_EQ(result.ok, result.diagnostics.empty());
-  return result;
+  DiagnosticCapture capture(result.diagnostics);
+  compiler.Compile(text, &capture, true, result);
+  return Printed(result);
 }
 
-CompileResult CompileText(const char* text) {
-  ScriptCompiler compiler;
-  return CompileWith(compiler, text);
+Compiled CompileText(std::string_view text) {
+  return Printed(Compile(text));
 }
 
 std::string ScriptWithBody(const std::string& body) {
@@ -109,7 +68,7 @@ std::string ScriptWithoutEnd(const std::string& body) {
   return kBodyHeader + body;
 }
 
-std::string At(int line, const std::string& message) {
+std::string At(int64_t line, const std::string& message) {
   return "Line " + std::to_string(line) + ": " + message;
 }
 
@@ -119,11 +78,11 @@ std::ostream& operator<<(std::ostream& out, const Instruction& instruction) {
 }
 
 uint32_t FlagsOf(const std::vector<uint8_t>& bytes) {
-  return Read(bytes).flags;
+  return Read(bytes).flags.value_or(0);
 }
 
 std::vector<uint32_t> ConstantsOf(const std::vector<uint8_t>& bytes) {
-  return Read(bytes).constants;
+  return Read(bytes).constantBits;
 }
 
 std::vector<Instruction> CodeOf(const std::vector<uint8_t>& bytes) {
@@ -131,7 +90,7 @@ std::vector<Instruction> CodeOf(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<Instruction> CodeOfBody(const std::string& body) {
-  const CompileResult result = CompileText(ScriptWithBody(body));
+  const Compiled result = CompileText(ScriptWithBody(body));
   if (!result.ok) {
     ADD_FAILURE() << "body failed to compile: " << body << "\n"
                   << ::testing::PrintToString(result.diagnostics);
@@ -142,7 +101,7 @@ std::vector<Instruction> CodeOfBody(const std::string& body) {
 
 void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script) {
   SCOPED_TRACE(row.name);
-  const CompileResult result = CompileText(script);
+  const Compiled result = CompileText(script);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.diagnostics, row.diagnostics);
 }

@@ -7,31 +7,27 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
 #include "tests/support/test_text.h"
 
 namespace vetrasc {
 
-/// What one compilation produced; bytes is empty when it failed.
-struct CompileResult {
+/// What one compilation produced, diagnostics as printed; bytes is empty when it failed.
+struct Compiled {
   bool ok = false;
   std::vector<std::string> diagnostics;  // each "Line N: message", in order
   std::vector<uint8_t> bytes;
 };
 
-/// Compiles the NUL-terminated `text` with a fresh compiler.
-CompileResult CompileText(const char* text);
-inline CompileResult CompileText(const std::string& text) {
-  return CompileText(text.c_str());
-}
+/// Compiles `text` (up to its first NUL) through the library's Compile.
+Compiled CompileText(std::string_view text);
 /// Compiles with a given compiler, so that tests can reuse one.
-CompileResult CompileWith(ScriptCompiler& compiler, const char* text);
-
-/// Collects diagnostics into the current capture; the callback the helpers pass.
-void CaptureDiagnostic(const char* format, ...);
+Compiled CompileWith(ScriptCompiler& compiler, std::string_view text);
 
 /// The header of ScriptWithBody, all on line 0, so a body starts on line 1.
 inline constexpr char kBodyHeader[] =
@@ -49,7 +45,7 @@ std::string ScriptWithBody(const std::string& body);
 std::string ScriptWithoutEnd(const std::string& body);
 
 /// "Line N: message", as the diagnostics read.
-std::string At(int line, const std::string& message);
+std::string At(int64_t line, const std::string& message);
 
 // Diagnostics too long to repeat in every table.
 inline constexpr char kTooLarge[] =
@@ -75,18 +71,12 @@ struct DiagnosticRow {
 /// Compiles `script` and expects it rejected with exactly row.diagnostics.
 void ExpectDiagnostics(const DiagnosticRow& row, const std::string& script);
 
-/// One four-byte instruction.
-struct Instruction {
-  uint8_t opcode;
-  uint8_t a;
-  uint8_t b;
-  uint8_t dest;
-  bool operator==(const Instruction&) const = default;
-};
+/// One four-byte instruction, as the compiled-file reader gives it.
+using Instruction = CompiledInstruction;
 std::ostream& operator<<(std::ostream& out, const Instruction& instruction);
 
-// Readers of a compiled file. Each fails the current test when the layout
-// does not add up (a truncated file, a code size that overshoots the end).
+// Sections of a compiled file, through the compiled-file reader. Each fails
+// the current test when the file cannot be read whole.
 uint32_t FlagsOf(const std::vector<uint8_t>& bytes);
 /// The constant pool as the bit images of its floats.
 std::vector<uint32_t> ConstantsOf(const std::vector<uint8_t>& bytes);

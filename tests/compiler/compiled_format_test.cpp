@@ -11,17 +11,17 @@ namespace vetrasc {
 namespace {
 
 TEST(CompiledFormatTest, GoldenFiles) {
-  const CompileResult speed = CompileText(kSpeedScript);
+  const Compiled speed = CompileText(kSpeedScript);
   ASSERT_TRUE(speed.ok);
   EXPECT_EQ(speed.bytes, kSpeedScriptFile);
-  const CompileResult elapsed = CompileText(kElapsedScript);
+  const Compiled elapsed = CompileText(kElapsedScript);
   ASSERT_TRUE(elapsed.ok);
   EXPECT_EQ(elapsed.bytes, kElapsedScriptFile);
 }
 
 // A body without statements compiles to a header with empty sections.
 TEST(CompiledFormatTest, EmptyBody) {
-  const CompileResult result = CompileText(
+  const Compiled result = CompileText(
       "UserParams a;\n"
       "Input WSPos;\n"
       "Output TexCoord3;\n"

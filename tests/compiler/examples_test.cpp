@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/compiler/compile_helper.h"
-#include "tests/support/compiled_file_verifier.h"
+#include "compiler/compiled_file_verifier.h"
 
 namespace vetrasc {
 namespace {
@@ -29,7 +29,7 @@ TEST(ExamplesTest, EveryExampleCompilesToAWellFormedFile) {
     std::ifstream file(script, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    const CompileResult compiled = CompileText(text);
+    const Compiled compiled = CompileText(text);
     ASSERT_TRUE(compiled.ok) << testing::PrintToString(compiled.diagnostics);
     std::string error;
     EXPECT_TRUE(VerifyCompiledFile(compiled.bytes.data(), compiled.bytes.size(), &error)) << error;

@@ -182,7 +182,7 @@ TEST(ExpressionParserTest, NamesResolveToRegisters) {
 
 TEST(ExpressionParserTest, BuiltinNamesHideParameters) {
   // Only a parameter spelled exactly like a function hides it, and only in that spelling.
-  const CompileResult result = CompileText(
+  const Compiled result = CompileText(
       "UserParams Elapsed, time, MatX, levelOffsetZ, Material, Sin; Input UV; Output TexCoord2;\n"
       "BeginScript\n"
       "Mat00 = Elapsed; Mat00 = time; Mat00 = MatX; Mat00 = levelOffsetZ; Mat00 = Material;\n"
@@ -202,12 +202,12 @@ TEST(ExpressionParserTest, BuiltinNamesHideParameters) {
                                       {kOpMove, 1, 0, kFirstMatrixRegister},
                                   }));
 
-  const CompileResult hidden = CompileText(
+  const Compiled hidden = CompileText(
       "UserParams Sin; Input UV; Output TexCoord2; BeginScript\nMat00 = Sin(1);\nEndScript");
   EXPECT_EQ(hidden.diagnostics, (std::vector<std::string>{At(1, kExpectedSemicolon)}));
 
   // A shadowed parameter is never read, so it sets no flag.
-  const CompileResult shadowed = CompileText(
+  const Compiled shadowed = CompileText(
       "UserParams MatX, Elapsed; Input UV; Output TexCoord2; BeginScript Mat00 = MatX; EndScript");
   ASSERT_TRUE(shadowed.ok);
   EXPECT_EQ(FlagsOf(shadowed.bytes), 0u);
@@ -231,7 +231,7 @@ TEST(ExpressionParserTest, FunctionNumbers) {
 
 TEST(ExpressionParserTest, ConstantsArePooledByValue) {
   // 1.0 and 1 are one value; 0.1 and 0.10000000001 round to one float.
-  const CompileResult result =
+  const Compiled result =
       CompileText(ScriptWithBody("a = 2 + 1.0 + 1 + 2.000 + 0.1 + 0.10000000001;"));
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(ConstantsOf(result.bytes), (std::vector<uint32_t>{kTwo, kOne, kTenth}));
@@ -267,7 +267,7 @@ TEST(ExpressionParserTest, LiteralValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const CompileResult result = CompileText(ScriptWithBody("a = " + row.literal + ";"));
+    const Compiled result = CompileText(ScriptWithBody("a = " + row.literal + ";"));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(ConstantsOf(result.bytes), std::vector<uint32_t>{row.image});
   }
@@ -282,7 +282,7 @@ std::string SumOfLiterals(int first, int last) {
 
 TEST(ExpressionParserTest, ConstantPoolLimit) {
   const int limit = static_cast<int>(kMaxConstants);
-  const CompileResult full = CompileText(ScriptWithBody(
+  const Compiled full = CompileText(ScriptWithBody(
       "a = " + SumOfLiterals(1, limit) + ";\nb = 1 + " + std::to_string(limit) + ";"));
   ASSERT_TRUE(full.ok);
   const std::vector<uint32_t> pool = ConstantsOf(full.bytes);
@@ -292,14 +292,14 @@ TEST(ExpressionParserTest, ConstantPoolLimit) {
   EXPECT_EQ(CodeOf(full.bytes).back(), (Instruction{kOpMove, 1, 0, kParamB}));
 
   // Reported on the line of the literal that does not fit, and only for it.
-  const CompileResult over = CompileText(ScriptWithBody(
+  const Compiled over = CompileText(ScriptWithBody(
       "a = " + SumOfLiterals(1, limit) + ";\nb = c +\n" + std::to_string(limit + 1) + " + 2;"));
   EXPECT_FALSE(over.ok);
   EXPECT_EQ(over.diagnostics, (std::vector<std::string>{At(3, kTooManyConstants)}));
 }
 
 TEST(ExpressionParserTest, NegativeLiteralIsNegatedConstant) {
-  const CompileResult result = CompileText(ScriptWithBody("a = -2;"));
+  const Compiled result = CompileText(ScriptWithBody("a = -2;"));
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(ConstantsOf(result.bytes), std::vector<uint32_t>{kTwo});
   EXPECT_EQ(CodeOf(result.bytes),

@@ -120,7 +120,7 @@ TEST(HeaderParserTest, ParameterBlock) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const CompileResult result = CompileText(row.declaration + kAfterParams);
+    const Compiled result = CompileText(row.declaration + kAfterParams);
     ASSERT_TRUE(result.ok);
     ASSERT_GE(result.bytes.size(), kParamBlockSizeOffset + row.block.size() + 4);
     const auto blockStart = result.bytes.begin() + kParamBlockSizeOffset;
@@ -151,7 +151,7 @@ TEST(HeaderParserTest, InputSourcesAndOutputForms) {
                         {"uv", 6}};
   for (const Row& row : inputs) {
     SCOPED_TRACE(row.keyword);
-    const CompileResult result = CompileText(std::string("UserParams; Input ") + row.keyword +
+    const Compiled result = CompileText(std::string("UserParams; Input ") + row.keyword +
                                              "; Output TexCoord2; BeginScript EndScript");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(FieldAt(result.bytes, kInputOffset), row.value);
@@ -160,7 +160,7 @@ TEST(HeaderParserTest, InputSourcesAndOutputForms) {
       {"TexCoord2", 0}, {"texcoord3", 1}, {"TexCoord3Proj", 2}, {"TEXCOORD4PROJ", 3}};
   for (const Row& row : outputs) {
     SCOPED_TRACE(row.keyword);
-    const CompileResult result = CompileText(std::string("UserParams; Input UV; Output ") +
+    const Compiled result = CompileText(std::string("UserParams; Input UV; Output ") +
                                              row.keyword + "; BeginScript EndScript");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(FieldAt(result.bytes, kOutputOffset), row.value);
@@ -168,13 +168,13 @@ TEST(HeaderParserTest, InputSourcesAndOutputForms) {
 }
 
 TEST(HeaderParserTest, KeywordCaseAndTextAfterEndScriptChangeNothing) {
-  const CompileResult plain = CompileText(ScriptWithBody("a = b;"));
+  const Compiled plain = CompileText(ScriptWithBody("a = b;"));
   ASSERT_TRUE(plain.ok);
-  const CompileResult folded = CompileText(
+  const Compiled folded = CompileText(
       "userparams a, b, c, d, e; INPUT uv; output TEXCOORD2; beginscript\na = b;\nENDSCRIPT\n");
   EXPECT_TRUE(folded.ok);
   EXPECT_EQ(folded.bytes, plain.bytes);
-  const CompileResult trailed = CompileText(ScriptWithBody("a = b;") + "$ ( = ;;\n foo = 5");
+  const Compiled trailed = CompileText(ScriptWithBody("a = b;") + "$ ( = ;;\n foo = 5");
   EXPECT_TRUE(trailed.ok);
   EXPECT_EQ(trailed.bytes, plain.bytes);
 }

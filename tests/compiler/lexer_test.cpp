@@ -1,12 +1,15 @@
+#include "compiler/lexer.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "compiler/script_compiler.h"
 #include "compiler/token_kind.h"
-#include "tests/compiler/compile_helper.h"
 
 namespace vetrasc {
 namespace {
@@ -31,19 +34,32 @@ Token Num(const std::string& text) {
 }
 
 std::vector<Token> Lex(const std::string& text) {
-  ScriptCompiler compiler;
-  compiler.Reset(text.c_str(), nullptr);
+  Lexer lexer;
+  lexer.Reset(text);
   std::vector<Token> tokens;
-  while (compiler.NextToken()) tokens.push_back({compiler.CurrentKind(), compiler.CurrentText()});
+  while (lexer.NextToken()) tokens.push_back({lexer.CurrentKind(), lexer.CurrentText()});
   return tokens;
 }
 
-std::vector<int> LinesOf(const std::string& text) {
-  ScriptCompiler compiler;
-  compiler.Reset(text.c_str(), nullptr);
-  std::vector<int> lines;
-  while (compiler.NextToken()) lines.push_back(compiler.CurrentLine());
+std::vector<int64_t> LinesOf(const std::string& text) {
+  Lexer lexer;
+  lexer.Reset(text);
+  std::vector<int64_t> lines;
+  while (lexer.NextToken()) lines.push_back(lexer.CurrentLine());
   return lines;
+}
+
+// Each token's place in the text as {offset, length}, then the place at the end.
+std::vector<std::pair<size_t, size_t>> PlacesOf(std::string_view text) {
+  Lexer lexer;
+  lexer.Reset(text);
+  std::vector<std::pair<size_t, size_t>> places;
+  do {
+    places.emplace_back(lexer.CurrentOffset(), lexer.CurrentLength());
+  } while (lexer.NextToken());
+  places.emplace_back(lexer.CurrentOffset(), lexer.CurrentLength());
+  places.erase(places.begin());  // before the first token
+  return places;
 }
 
 TEST(LexerTest, TokenSequences) {
@@ -149,18 +165,18 @@ TEST(LexerTest, LongTokensAreCutButConsumedWhole) {
 }
 
 TEST(LexerTest, EndOfTextKeepsTheLastKind) {
-  ScriptCompiler compiler;
+  Lexer lexer;
   // The last token ends exactly at the end of the text.
-  compiler.Reset("x ab12", nullptr);
-  ASSERT_TRUE(compiler.NextToken());
-  ASSERT_TRUE(compiler.NextToken());
-  EXPECT_EQ(compiler.CurrentKind(), K::Identifier);
-  EXPECT_STREQ(compiler.CurrentText(), "ab12");
+  lexer.Reset("x ab12");
+  ASSERT_TRUE(lexer.NextToken());
+  ASSERT_TRUE(lexer.NextToken());
+  EXPECT_EQ(lexer.CurrentKind(), K::Identifier);
+  EXPECT_STREQ(lexer.CurrentText(), "ab12");
   for (int call = 0; call < 3; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_FALSE(compiler.NextToken());
-    EXPECT_EQ(compiler.CurrentKind(), K::Identifier);
-    EXPECT_STREQ(compiler.CurrentText(), "");
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.CurrentKind(), K::Identifier);
+    EXPECT_STREQ(lexer.CurrentText(), "");
   }
 }
 
@@ -178,14 +194,14 @@ TEST(LexerTest, TextWithoutTokensLeavesKindInvalid) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScriptCompiler compiler;
-    compiler.Reset(row.text, nullptr);
-    EXPECT_FALSE(compiler.NextToken());
-    EXPECT_EQ(compiler.CurrentKind(), K::Invalid);
-    EXPECT_STREQ(compiler.CurrentText(), "");
-    EXPECT_EQ(compiler.CurrentLine(), row.line);
-    EXPECT_FALSE(compiler.NextToken());
-    EXPECT_EQ(compiler.CurrentKind(), K::Invalid);
+    Lexer lexer;
+    lexer.Reset(row.text);
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.CurrentKind(), K::Invalid);
+    EXPECT_STREQ(lexer.CurrentText(), "");
+    EXPECT_EQ(lexer.CurrentLine(), row.line);
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.CurrentKind(), K::Invalid);
   }
 }
 
@@ -193,7 +209,7 @@ TEST(LexerTest, LineNumbers) {
   struct Row {
     const char* name;
     const char* text;
-    std::vector<int> lines;  // of each token
+    std::vector<int64_t> lines;  // of each token
   };
   const Row rows[] = {
       {"line feed", "a;\nb", {0, 0, 1}},
@@ -217,13 +233,48 @@ TEST(LexerTest, LineAfterTheEndCountsEveryLineFeed) {
   const Row rows[] = {{"a\n\n", 2}, {"a\n# c\n", 2}, {"a\n\n# c", 2}, {"a \r\n", 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    ScriptCompiler compiler;
-    compiler.Reset(row.text, nullptr);
-    ASSERT_TRUE(compiler.NextToken());
-    EXPECT_EQ(compiler.CurrentLine(), 0);
-    EXPECT_FALSE(compiler.NextToken());
-    EXPECT_EQ(compiler.CurrentLine(), row.line);
+    Lexer lexer;
+    lexer.Reset(row.text);
+    ASSERT_TRUE(lexer.NextToken());
+    EXPECT_EQ(lexer.CurrentLine(), 0);
+    EXPECT_FALSE(lexer.NextToken());
+    EXPECT_EQ(lexer.CurrentLine(), row.line);
   }
+}
+
+TEST(LexerTest, TokenPlacesInTheText) {
+  using Places = std::vector<std::pair<size_t, size_t>>;
+  struct Row {
+    const char* name;
+    std::string text;
+    Places places;  // each token's {offset, length}, then the end's
+  };
+  const Row rows[] = {
+      {"words, symbols and numbers", "ab = 1.5;", {{0, 2}, {3, 1}, {5, 3}, {8, 1}, {9, 0}}},
+      {"after comments and line feeds", "# c\n\r\n  x", {{8, 1}, {9, 0}}},
+      {"a cut token keeps its whole length",
+       std::string(300, 'a') + ";",
+       {{0, 300}, {300, 1}, {301, 0}}},
+      {"no token", "  # only", {{8, 0}}},
+      {"the end is the first NUL", std::string("a\0b", 3), {{0, 1}, {1, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(PlacesOf(row.text), row.places);
+  }
+}
+
+TEST(LexerTest, ResetStartsOver) {
+  Lexer lexer;
+  lexer.Reset("a\nb c");
+  while (lexer.NextToken()) {
+  }
+  lexer.Reset("x");
+  EXPECT_EQ(lexer.CurrentKind(), K::Invalid);
+  EXPECT_EQ(lexer.CurrentLine(), 0);
+  ASSERT_TRUE(lexer.NextToken());
+  EXPECT_STREQ(lexer.CurrentText(), "x");
+  EXPECT_EQ(lexer.CurrentOffset(), 0u);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "compiler/compiled_format.h"
+#include "vetrasc/compiler.h"
 #include "tests/compiler/compile_helper.h"
 
 namespace vetrasc {
@@ -30,7 +30,7 @@ TEST(ScriptCompilerTest, CompiledFormFillsTheBufferExactly) {
   size_t nameLength = 1;
   size_t overhead = 0;  // everything but the code
   for (; nameLength <= kInstructionSize; ++nameLength) {
-    const CompileResult oneMove = CompileText(PaddedScript(nameLength, 0));
+    const Compiled oneMove = CompileText(PaddedScript(nameLength, 0));
     ASSERT_TRUE(oneMove.ok);
     overhead = oneMove.bytes.size() - kInstructionSize;
     if ((kMaxBytecodeSize - overhead) % kInstructionSize == 0) break;
@@ -38,25 +38,25 @@ TEST(ScriptCompilerTest, CompiledFormFillsTheBufferExactly) {
   ASSERT_LE(nameLength, kInstructionSize);
   const size_t additions = (kMaxBytecodeSize - overhead) / kInstructionSize - 1;
 
-  const CompileResult full = CompileText(PaddedScript(nameLength, additions));
+  const Compiled full = CompileText(PaddedScript(nameLength, additions));
   ASSERT_TRUE(full.ok);
   EXPECT_EQ(full.bytes.size(), kMaxBytecodeSize);
   EXPECT_EQ(CodeOf(full.bytes).back(), (Instruction{kOpMove, 1, 0, kParamB}));
 
   // One byte more in the header: only the last code byte does not fit.
-  const CompileResult over = CompileText(PaddedScript(nameLength + 1, additions));
+  const Compiled over = CompileText(PaddedScript(nameLength + 1, additions));
   EXPECT_FALSE(over.ok);
   EXPECT_EQ(over.diagnostics, std::vector<std::string>{At(2, kTooLarge)});
 }
 
 TEST(ScriptCompilerTest, OverflowReportsEveryCodeByteThatDoesNotFit) {
-  const CompileResult empty = CompileText(ScriptWithBody(""));
+  const Compiled empty = CompileText(ScriptWithBody(""));
   ASSERT_TRUE(empty.ok);
   const size_t room = kMaxBytecodeSize - empty.bytes.size();
   constexpr size_t kAdditions = 5000;
   const size_t codeBytes = (kAdditions + 1) * kInstructionSize;
 
-  const CompileResult result =
+  const Compiled result =
       CompileText(ScriptWithBody("b = a" + Repeat(" + a", kAdditions) + ";"));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.diagnostics, std::vector<std::string>(codeBytes - room, At(2, kTooLarge)));
@@ -71,12 +71,12 @@ TEST(ScriptCompilerTest, LargestHeaderAndPoolLeaveRoomForCode) {
   for (uint32_t i = 2; i <= kMaxConstants; ++i) sum += " + " + std::to_string(i);
   const std::string header = params + "; Input UV; Output TexCoord2; BeginScript\n";
 
-  const CompileResult fits = CompileText(header + "Mat00 = " + sum + ";\nEndScript");
+  const Compiled fits = CompileText(header + "Mat00 = " + sum + ";\nEndScript");
   ASSERT_TRUE(fits.ok);
   EXPECT_EQ(ConstantsOf(fits.bytes).size(), kMaxConstants);
 
   // Only the code overflows, so every message is on the line of "EndScript".
-  const CompileResult over = CompileText(header + "Mat00 = " + sum + ";\nMat01 = Time" +
+  const Compiled over = CompileText(header + "Mat00 = " + sum + ";\nMat01 = Time" +
                                          Repeat(" + Time", 2000) + ";\n\nEndScript");
   EXPECT_FALSE(over.ok);
   ASSERT_FALSE(over.diagnostics.empty());
@@ -84,43 +84,43 @@ TEST(ScriptCompilerTest, LargestHeaderAndPoolLeaveRoomForCode) {
 }
 
 TEST(ScriptCompilerTest, ManyStatementsCompile) {
-  const CompileResult result = CompileText(ScriptWithBody(Repeat("Time;\n", 100000)));
+  const Compiled result = CompileText(ScriptWithBody(Repeat("Time;\n", 100000)));
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(FlagsOf(result.bytes), kUsesTime);
   EXPECT_TRUE(CodeOf(result.bytes).empty());
 }
 
-TEST(ScriptCompilerTest, WithoutCallbackFailsSilently) {
+TEST(ScriptCompilerTest, WithoutSinkFailsSilently) {
   ScriptCompiler compiler;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 7;
-  EXPECT_FALSE(compiler.Compile(ScriptWithBody("foo;").c_str(), nullptr, bytes, size));
-  EXPECT_FALSE(compiler.Compile(ScriptWithBody("b = a" + Repeat(" + a", 3000) + ";").c_str(),
-                                nullptr, bytes, size));
-  EXPECT_EQ(bytes, nullptr);
-  EXPECT_EQ(size, 7u);
+  CompileResult result;
+  EXPECT_FALSE(compiler.Compile(ScriptWithBody("foo;"), nullptr, true, result));
+  EXPECT_FALSE(compiler.Compile(ScriptWithBody("b = a" + Repeat(" + a", 3000) + ";"), nullptr,
+                                true, result));
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_TRUE(result.diagnostics.empty());
 
   const std::string good = ScriptWithBody("a = b;");
-  ASSERT_TRUE(compiler.Compile(good.c_str(), nullptr, bytes, size));
-  EXPECT_EQ(std::vector<uint8_t>(bytes.get(), bytes.get() + size), CompileText(good).bytes);
+  ASSERT_TRUE(compiler.Compile(good, nullptr, true, result));
+  EXPECT_EQ(result.bytes, CompileText(good).bytes);
 }
 
-TEST(ScriptCompilerTest, FailureLeavesTheOutputsUntouched) {
+TEST(ScriptCompilerTest, FailureLeavesNoBytesAndNoSourceMap) {
   const std::string failing[] = {
       ScriptWithBody("foo;"),      // the parse stops
       ScriptWithBody("a = + 2;"),  // the parse goes on
-      ScriptWithBody(TooDeepBody()),
-      ScriptWithBody("b = a" + Repeat(" + a", 3000) + ";"),  // too large
+      ScriptWithBody("a = b;\n" + TooDeepBody()),
+      ScriptWithBody("a = b;\nb = a" + Repeat(" + a", 3000) + ";"),  // too large
   };
   for (const std::string& text : failing) {
     SCOPED_TRACE(text.substr(0, 100));
     ScriptCompiler compiler;
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[3]{1, 2, 3});
-    const uint8_t* const before = bytes.get();
-    uint32_t size = 3;
-    EXPECT_FALSE(compiler.Compile(text.c_str(), CaptureDiagnostic, bytes, size));
-    EXPECT_EQ(bytes.get(), before);
-    EXPECT_EQ(size, 3u);
+    // What an earlier compilation left in the result goes.
+    CompileResult result;
+    ASSERT_TRUE(compiler.Compile(ScriptWithBody("a = b;"), nullptr, true, result));
+    EXPECT_FALSE(compiler.Compile(text, nullptr, true, result));
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.bytes.empty());
+    EXPECT_TRUE(result.statements.empty());
   }
 }
 
@@ -143,8 +143,8 @@ TEST(ScriptCompilerTest, CarriageReturnsChangeNothing) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    const CompileResult lf = CompileText(text);
-    const CompileResult crlf = CompileText(WithCrLf(text));
+    const Compiled lf = CompileText(text);
+    const Compiled crlf = CompileText(WithCrLf(text));
     EXPECT_EQ(crlf.ok, lf.ok);
     EXPECT_EQ(crlf.diagnostics, lf.diagnostics);
     EXPECT_EQ(crlf.bytes, lf.bytes);
@@ -172,9 +172,9 @@ TEST(ScriptCompilerTest, ReusedCompilerGivesTheSameResults) {
   ScriptCompiler singleNodeBlocks(0);
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 100));
-    const CompileResult fresh = CompileText(text);
+    const Compiled fresh = CompileText(text);
     for (ScriptCompiler* compiler : {&reused, &singleNodeBlocks}) {
-      const CompileResult again = CompileWith(*compiler, text.c_str());
+      const Compiled again = CompileWith(*compiler, text.c_str());
       EXPECT_EQ(again.ok, fresh.ok);
       EXPECT_EQ(again.diagnostics, fresh.diagnostics);
       EXPECT_EQ(again.bytes, fresh.bytes);

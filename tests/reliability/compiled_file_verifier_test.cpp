@@ -1,4 +1,4 @@
-#include "tests/support/compiled_file_verifier.h"
+#include "compiler/compiled_file_verifier.h"
 
 #include <array>
 #include <cstring>
@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "compiler/compiled_format.h"
-#include "compiler/script_compiler.h"
+#include "compiler/lexer.h"
+#include "vetrasc/compiler.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 
 namespace vetrasc {
@@ -236,7 +238,7 @@ const MalformedCase kMalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MalformedFileTest, ::testing::ValuesIn(kMalformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // b = a + (a + (... + (a + a)...)) with `levels` additions.
 std::string NestedOnTheRight(int levels) {
@@ -252,12 +254,10 @@ class CompilerOutputTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(CompilerOutputTest, PassesVerification) {
   const std::string text = "UserParams a, b, c; Input UV; Output TexCoord2; BeginScript\n" +
                            GetParam() + "\nEndScript\n";
-  ScriptCompiler compiler;
-  std::unique_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  ASSERT_TRUE(compiler.Compile(text.c_str(), nullptr, bytes, size)) << text;
+  const CompileResult result = Compile(text);
+  ASSERT_TRUE(result.succeeded) << text;
   std::string error;
-  EXPECT_TRUE(VerifyCompiledFile(bytes.get(), size, &error)) << error;
+  EXPECT_TRUE(VerifyCompiledFile(result.bytes.data(), result.bytes.size(), &error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,10 @@ using std::chrono::milliseconds;
 
 // A request to run a shell command.
 RunRequest Shell(const std::string& command) {
-  return {.program = "/bin/sh", .args = {"-c", command}};
+  RunRequest request;
+  request.program = "/bin/sh";
+  request.args = {"-c", command};
+  return request;
 }
 
 TEST(RunProgramTest, PassesInputAndCollectsBothStreams) {
@@ -79,7 +82,9 @@ TEST(RunProgramTest, StatusAndStandardErrorFailOnlyWhenTheCallerSaysSo) {
 }
 
 TEST(RunProgramTest, AProgramThatCannotStartFails) {
-  EXPECT_NONFATAL_FAILURE(RunProgram({.program = "/nonexistent/program"}),
+  RunRequest request;
+  request.program = "/nonexistent/program";
+  EXPECT_NONFATAL_FAILURE(RunProgram(request),
                           "cannot run /nonexistent/program: No such file or directory");
 }
 

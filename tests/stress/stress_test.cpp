@@ -4,18 +4,22 @@
 // that a process gets by default.
 #include <pthread.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "compiler/script_compiler.h"
+#include "compiler/compile.h"
+#include "compiler/compiled_format.h"
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/test_text.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -33,33 +37,23 @@ constexpr char kTooDeeplyNested[] =
     "function calls";
 
 // Diagnostics are counted by text, so millions of them cost no memory.
-struct Diagnostics {
+struct Diagnostics final : public DiagnosticSink {
+  void Report(int64_t line, std::string_view message, size_t, size_t) override {
+    const std::string text = "Line " + std::to_string(line) + ": " + std::string(message);
+    if (line < 0) allWellFormed = false;
+    if (count++ == 0) first = text;
+    last = text;
+  }
+
   size_t count = 0;
   std::string first;
   std::string last;
   bool allWellFormed = true;
 };
-Diagnostics* diagnostics = nullptr;
-
-void Collect(const char* format, ...) {
-  char line[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(line, sizeof line, format, arguments);
-  va_end(arguments);
-  int number = -1;
-  int consumed = 0;
-  if (std::sscanf(line, "Line %d: %n", &number, &consumed) != 1 || consumed == 0 || number < 0) {
-    diagnostics->allWellFormed = false;
-  }
-  if (diagnostics->count++ == 0) diagnostics->first = line;
-  diagnostics->last = line;
-}
 
 struct Outcome {
   bool ok = false;
-  uint32_t size = 0;
-  std::unique_ptr<uint8_t[]> bytes;
+  std::vector<uint8_t> bytes;
   Diagnostics diagnostics;
 };
 
@@ -78,14 +72,14 @@ void RunOnStack(size_t stackSize, const std::function<void()>& work) {
   pthread_attr_destroy(&attributes);
 }
 
-Outcome Compile(const std::string& text, size_t stackSize) {
+// Through the library, diagnostics streamed as the tool streams them.
+Outcome CompileOnStack(const std::string& text, size_t stackSize) {
   Outcome outcome;
-  diagnostics = &outcome.diagnostics;
   RunOnStack(stackSize, [&] {
-    auto compiler = std::make_unique<ScriptCompiler>();
-    outcome.ok = compiler->Compile(text.c_str(), Collect, outcome.bytes, outcome.size);
+    CompileResult result = Compile(text, {.diagnostics = &outcome.diagnostics, .sourceMap = false});
+    outcome.ok = result.succeeded;
+    outcome.bytes = std::move(result.bytes);
   });
-  diagnostics = nullptr;
   return outcome;
 }
 
@@ -105,7 +99,7 @@ struct NestingCase {
 class DeepNestingTest : public testing::TestWithParam<NestingCase> {};
 
 TEST_P(DeepNestingTest, StopsAtTheBoundWithOneDiagnostic) {
-  const Outcome outcome = Compile(Script(GetParam().body), kDefaultStack);
+  const Outcome outcome = CompileOnStack(Script(GetParam().body), kDefaultStack);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.diagnostics.count, 1u);
   EXPECT_EQ(outcome.diagnostics.first, LineText(kBodyLine, kTooDeeplyNested));
@@ -121,20 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                     NestingCase{"FunctionCalls", "b = " + Repeat("Sin(", kMillion) + "a" +
                                                      Repeat(")", kMillion) + ";\n"},
                     NestingCase{"Unclosed", Repeat("(", kMillion)}),
-    [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(StressTest, TenMillionStatementsWithoutCodeCompile) {
-  const Outcome outcome = Compile(Script(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
+  const Outcome outcome = CompileOnStack(Script(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
   ASSERT_TRUE(outcome.ok) << outcome.diagnostics.first;
   // The header with two parameters, flags UsesTime, no constants, no code.
   const uint8_t expected[] = {1, 0, 5, 0,         0, 0, 2, 'a', 0, 'b', 0, 6, 0, 0, 0, 0,
                               0, 0, 0, kUsesTime, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0, 0};
-  ASSERT_EQ(outcome.size, sizeof expected);
-  EXPECT_EQ(std::memcmp(outcome.bytes.get(), expected, sizeof expected), 0);
+  EXPECT_EQ(outcome.bytes, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
 }
 
 TEST(StressTest, MillionOperatorLeftChainReportsEveryByteThatDoesNotFit) {
-  const Outcome outcome = Compile(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
+  const Outcome outcome =
+      CompileOnStack(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
   EXPECT_FALSE(outcome.ok);
   // 27 header bytes with parameters a and b, no constants; then a million
   // additions and the move, four bytes each, of which what fits is written.
@@ -148,7 +142,7 @@ TEST(StressTest, MillionOperatorLeftChainReportsEveryByteThatDoesNotFit) {
 TEST(StressTest, HundredMegabytesOfCommentsKeepLineNumbers) {
   constexpr size_t kLines = 100 * kMillion / 100;
   const std::string comments = Repeat("# " + std::string(97, 'c') + "\n", kLines);
-  const Outcome outcome = Compile(Script(comments + "x = 1;\n"), kSmallStack);
+  const Outcome outcome = CompileOnStack(Script(comments + "x = 1;\n"), kSmallStack);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.diagnostics.first,
             LineText(kBodyLine + static_cast<int>(kLines), "Invalid variable found"));
@@ -160,7 +154,7 @@ TEST(StressTest, TenMegabytesOfRandomBytesEndInDiagnostics) {
   for (const std::string& prefix : {std::string(), std::string(kHeader)}) {
     std::string text = prefix;
     for (size_t i = 0; i < 10 * kMillion; ++i) text += static_cast<char>(byte(random));
-    const Outcome outcome = Compile(text, kDefaultStack);
+    const Outcome outcome = CompileOnStack(text, kDefaultStack);
     EXPECT_FALSE(outcome.ok);
     EXPECT_GE(outcome.diagnostics.count, 1u);
     EXPECT_TRUE(outcome.diagnostics.allWellFormed) << outcome.diagnostics.last;
@@ -170,21 +164,20 @@ TEST(StressTest, TenMegabytesOfRandomBytesEndInDiagnostics) {
 TEST(StressTest, NulEndsTheText) {
   const std::string valid = Script("Mat00 = Time;\n");
   std::string withTail = valid + std::string(1, '\0') + "garbage that is never read (((";
-  const Outcome plain = Compile(valid, kSmallStack);
-  const Outcome tailed = Compile(withTail, kSmallStack);
+  const Outcome plain = CompileOnStack(valid, kSmallStack);
+  const Outcome tailed = CompileOnStack(withTail, kSmallStack);
   ASSERT_TRUE(plain.ok);
   ASSERT_TRUE(tailed.ok);
-  ASSERT_EQ(plain.size, tailed.size);
-  EXPECT_EQ(std::memcmp(plain.bytes.get(), tailed.bytes.get(), plain.size), 0);
+  EXPECT_EQ(plain.bytes, tailed.bytes);
 }
 
 TEST(StressTest, HighBytesAreSkippedInCommentsAndRejectedOutside) {
   std::string high;
   for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
-  const Outcome commented = Compile(Script("# " + high + "\nMat00 = Time;\n"), kSmallStack);
+  const Outcome commented = CompileOnStack(Script("# " + high + "\nMat00 = Time;\n"), kSmallStack);
   EXPECT_TRUE(commented.ok) << commented.diagnostics.first;
   // Each high byte is a one-character name that resolves to nothing.
-  const Outcome bare = Compile(Script("Mat00 = " + high + ";\n"), kSmallStack);
+  const Outcome bare = CompileOnStack(Script("Mat00 = " + high + ";\n"), kSmallStack);
   EXPECT_FALSE(bare.ok);
   EXPECT_EQ(bare.diagnostics.first, LineText(kBodyLine, "Invalid variable found"));
   EXPECT_EQ(bare.diagnostics.last, LineText(kBodyLine, "Expected semicolon at end of line"));

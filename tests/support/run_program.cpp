@@ -232,13 +232,15 @@ const char kVetrascPath[] = VETRASC_EXECUTABLE;
 
 RunResult RunVetrasc(const std::string& dir, const std::vector<std::string>& args,
                      const RunSettings& settings) {
-  return RunProgram({.program = kVetrascPath,
-                     .args = args,
-                     .dir = dir,
-                     .input = settings.input.value_or(""),
-                     .unprivileged = settings.unprivileged,
-                     .allowedStatuses = {0, 1},
-                     .allowStderr = false});
+  RunRequest request;
+  request.program = kVetrascPath;
+  request.args = args;
+  request.dir = dir;
+  request.input = settings.input.value_or("");
+  request.unprivileged = settings.unprivileged;
+  request.allowedStatuses = {0, 1};
+  request.allowStderr = false;
+  return RunProgram(request);
 }
 
 }  // namespace vetrasc

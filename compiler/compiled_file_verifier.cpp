@@ -1,4 +1,4 @@
-#include "tests/support/compiled_file_verifier.h"
+#include "compiler/compiled_file_verifier.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "compiler/ascii.h"
 #include "compiler/compiled_format.h"
-#include "compiler/script_compiler.h"
+#include "compiler/lexer.h"
 #include "compiler/token_kind.h"
 
 namespace vetrasc {

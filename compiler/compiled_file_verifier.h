@@ -1,8 +1,8 @@
 // Checks that bytes form a compiled script file this compiler could have
 // written: the layout adds up, every field is in range, and the code obeys the
 // register discipline of the back end.
-#ifndef VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
-#define VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
+#ifndef VETRASC_COMPILER_COMPILED_FILE_VERIFIER_H_
+#define VETRASC_COMPILER_COMPILED_FILE_VERIFIER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -47,4 +47,4 @@ bool VerifyCompiledFile(const uint8_t* bytes, size_t size, std::string* error);
 
 }  // namespace vetrasc
 
-#endif  // VETRASC_TESTS_SUPPORT_COMPILED_FILE_VERIFIER_H_
+#endif  // VETRASC_COMPILER_COMPILED_FILE_VERIFIER_H_

@@ -1,0 +1,58 @@
+// The lexer: turns a script text into tokens, one at a time, in place.
+#ifndef VETRASC_COMPILER_LEXER_H_
+#define VETRASC_COMPILER_LEXER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "compiler/token_kind.h"
+
+namespace vetrasc {
+
+// A token's text is cut to this many characters without a message.
+constexpr uint32_t kMaxTokenLength = 255;
+
+/// Reads tokens from a text it does not own, with one token of lookahead and
+/// the line count every diagnostic shows. Reports nothing: an unknown word or
+/// character is an Identifier, and the end of the text is a false NextToken.
+class Lexer {
+ public:
+  /// Starts over on `text`, which ends at its first NUL; no token is current.
+  void Reset(std::string_view text);
+  /// Makes the next token current; false at the end of the text, where the
+  /// text becomes empty, the kind stays that of the last token and the
+  /// token's place is the end of the text, 0 bytes long.
+  bool NextToken();
+
+  TokenKind CurrentKind() const { return tokenKind; }
+  /// NUL-terminated, cut to kMaxTokenLength characters.
+  const char* CurrentText() const { return tokenText; }
+  /// Zero-based line of the current token: the line feeds before the cursor;
+  /// at the end of the text, those of the whole text.
+  int64_t CurrentLine() const { return line; }
+  /// Line of the last token read; at the end of the text, that of the last one.
+  int64_t TokenLine() const { return tokenLine; }
+  /// Where the current token starts in the text, in bytes.
+  size_t CurrentOffset() const { return static_cast<size_t>(tokenStart - start); }
+  /// The current token's length in the text, however long (not cut).
+  size_t CurrentLength() const { return tokenLength; }
+
+ private:
+  bool ReadChar(char& c);
+  bool SkipToToken(char& first);
+
+  const char* start = nullptr;
+  const char* end = nullptr;
+  const char* cursor = nullptr;
+  const char* tokenStart = nullptr;
+  size_t tokenLength = 0;
+  char tokenText[kMaxTokenLength + 1] = {};
+  TokenKind tokenKind = TokenKind::Invalid;
+  int64_t line = 0;
+  int64_t tokenLine = 0;
+};
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_COMPILER_LEXER_H_

@@ -1,0 +1,130 @@
+// Listing, checking or describing each file named on the command line.
+#include "dump/dump_files.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_text.h"
+#include "compiler/compiled_file_verifier.h"
+#include "compiler/listing.h"
+#include "dump/json_document.h"
+#include "vetrasc/compiler.h"
+#include "vetrasc/listing.h"
+
+namespace vetrasc {
+namespace {
+
+// The script given with --source, compiled once for every file.
+struct SourceScript {
+  std::string path;
+  std::string text;
+  CompileResult compiled;
+  std::vector<ListedStatement> statements;
+};
+
+void Print(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// "vetrasc-dump: NAME: what" on standard error.
+void Complain(const std::string& name, const std::string& what) {
+  std::fprintf(stderr, "vetrasc-dump: %s: %s\n", Printable(name).c_str(), what.c_str());
+}
+
+bool LoadSource(const std::string& path, SourceScript& source) {
+  std::string error;
+  if (!ReadFileText(path, source.text, error)) {
+    Complain(path, error);
+    return false;
+  }
+  source.path = path;
+  source.compiled = Compile(source.text);
+  if (!source.compiled.succeeded) {
+    const Diagnostic& first = source.compiled.diagnostics.front();
+    Complain(path, "does not compile: Line " + std::to_string(first.line) + ": " + first.message);
+    return false;
+  }
+  source.statements = ListStatements(source.text, source.compiled.statements);
+  return true;
+}
+
+// The offset of the first byte where the two differ.
+size_t FirstDifference(const std::string& file, const std::vector<uint8_t>& compiled) {
+  size_t at = 0;
+  while (at < file.size() && at < compiled.size() &&
+         static_cast<uint8_t>(file[at]) == compiled[at]) {
+    ++at;
+  }
+  return at;
+}
+
+bool MatchesSource(const std::string& name, const std::string& bytes, const SourceScript& source) {
+  const std::vector<uint8_t>& compiled = source.compiled.bytes;
+  if (bytes.size() == compiled.size() && FirstDifference(bytes, compiled) == bytes.size()) {
+    return true;
+  }
+  Complain(name, "not compiled from " + Printable(source.path) + ": the bytes differ from offset " +
+                     std::to_string(FirstDifference(bytes, compiled)));
+  return false;
+}
+
+// Prints what the options ask for about one file's bytes; false when the
+// file is not well-formed.
+bool Show(const DumpOptions& options, const std::string& name, std::span<const uint8_t> bytes,
+          const SourceScript* source) {
+  CompiledFile file;
+  FileProblem problem;
+  const bool valid = VerifyCompiledFile(bytes, file, &problem);
+  const std::string at = problem.reason + " at offset " + std::to_string(problem.offset);
+  switch (options.mode) {
+    case DumpMode::kVerify:
+      Print(Printable(name) + (valid ? ": ok\n" : ": invalid: " + at + "\n"));
+      break;
+    case DumpMode::kJson: {
+      const std::optional<FileProblem> stop = valid ? std::nullopt : std::optional(problem);
+      Print(FileDocument(name, file, stop, source != nullptr ? &source->statements : nullptr)
+                .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+            "\n");
+      break;
+    }
+    case DumpMode::kListing:
+      Print(source != nullptr ? FormatListing(name, bytes, source->text, source->compiled)
+                              : FormatListing(name, bytes));
+      break;
+  }
+  return valid;
+}
+
+bool DumpFile(const DumpOptions& options, const std::string& name, const SourceScript* source) {
+  std::string contents;
+  std::string error;
+  // One byte more than a compiled file may hold is enough to tell it is too large.
+  if (!ReadFileText(name, contents, error, kMaxBytecodeSize)) {
+    Complain(name, error);
+    return false;
+  }
+  if (source != nullptr && !MatchesSource(name, contents, *source)) return false;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
+                                       contents.size());
+  return Show(options, name, bytes, source);
+}
+
+}  // namespace
+
+ExitStatus DumpFiles(const DumpOptions& options) {
+  SourceScript source;
+  if (options.source && !LoadSource(*options.source, source)) return kExitInvalid;
+  bool allValid = true;
+  for (const std::string& name : options.files) {
+    allValid = DumpFile(options, name, options.source ? &source : nullptr) && allValid;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vetrasc-dump: cannot write standard output\n");
+    return kExitInvalid;
+  }
+  return allValid ? kExitOk : kExitInvalid;
+}
+
+}  // namespace vetrasc

@@ -1,0 +1,28 @@
+// vetrasc-dump: lists what compiled script files hold, or checks them.
+#include <cstdio>
+#include <string>
+
+#include "dump/dump_files.h"
+#include "dump/options.h"
+#include "vetrasc/compiler.h"
+
+int main(int argc, char** argv) {
+  vetrasc::DumpOptions options;
+  std::string error;
+  switch (vetrasc::ParseOptions(argc, argv, options, error)) {
+    case vetrasc::Request::kHelp:
+      std::fputs(vetrasc::UsageText().c_str(), stdout);
+      return vetrasc::kExitOk;
+    case vetrasc::Request::kVersion:
+      std::printf("vetrasc-dump %s\n", vetrasc::Version());
+      return vetrasc::kExitOk;
+    case vetrasc::Request::kUsageError:
+      std::fprintf(stderr,
+                   "vetrasc-dump: %s\nTry 'vetrasc-dump --help' for more information.\n",
+                   error.c_str());
+      return vetrasc::kExitUsage;
+    case vetrasc::Request::kRun:
+      break;
+  }
+  return vetrasc::DumpFiles(options);
+}

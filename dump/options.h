@@ -1,0 +1,36 @@
+// The command line of vetrasc-dump.
+#ifndef VETRASC_DUMP_OPTIONS_H_
+#define VETRASC_DUMP_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vetrasc {
+
+/// What to print for each file.
+enum class DumpMode {
+  kListing,  // the header and one line per instruction
+  kVerify,   // "FILE: ok" or "FILE: invalid: ..."
+  kJson,     // one JSON document per line
+};
+
+struct DumpOptions {
+  DumpMode mode = DumpMode::kListing;
+  std::optional<std::string> source;  // the script to interleave
+  std::vector<std::string> files;
+};
+
+/// How the command line asks the program to go on.
+enum class Request { kRun, kHelp, kVersion, kUsageError };
+
+/// Parses the arguments with getopt_long; options and files may come in any
+/// order, and "--" ends the options. A usage error sets `error`.
+Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& error);
+
+/// The text -h and --help print.
+std::string UsageText();
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_DUMP_OPTIONS_H_

@@ -1,0 +1,154 @@
+/* The C interface, compiled as C: results of a good and a bad script, indices
+ * out of range, NULL arguments, and verification of good, truncated and
+ * corrupted files. Prints each failed check and exits 1 if there was any. */
+#include <stdio.h>
+#include <string.h>
+
+#include "vetrasc/vetrasc.h"
+
+static int failures = 0;
+
+#define CHECK(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
+      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
+      ++failures;                                                     \
+    }                                                                 \
+  } while (0)
+
+static const char kSpeedScript[] =
+    "UserParams Speed;\n"
+    "Input UV;\n"
+    "Output TexCoord2;\n"
+    "BeginScript\n"
+    "Mat30 = Time * Speed;\n"
+    "Mat31 = Sin(Time) * 0.5 + 0.5;\n"
+    "EndScript\n";
+
+static const unsigned char kSpeedFile[] = {
+    0x01, 0x00,                        /* version 1 */
+    0x07, 0x00, 0x00, 0x00,            /* paramBlockSize 7 */
+    0x01,                              /* one parameter */
+    'S',  'p',  'e',  'e',  'd', 0x00, /* Speed and its NUL */
+    0x06, 0x00, 0x00, 0x00,            /* input "UV" */
+    0x00, 0x00, 0x00, 0x00,            /* output "TexCoord2" */
+    0x03, 0x00, 0x00, 0x00,            /* flags: UsesTime and UsesParams */
+    0x01, 0x00, 0x00, 0x00,            /* one constant */
+    0x00, 0x00, 0x00, 0x3F,            /* 0.5 */
+    0x18, 0x00, 0x00, 0x00,            /* 24 code bytes */
+    0x02, 0x26, 0x20, 0x01,            /* temporary 1 = Time * Speed */
+    0x07, 0x01, 0x00, 0x1C,            /* Mat30 = temporary 1 */
+    0x05, 0x00, 0x26, 0x01,            /* temporary 1 = Sin(Time) */
+    0x02, 0x01, 0x28, 0x01,            /* temporary 1 = temporary 1 * constant 0 */
+    0x00, 0x01, 0x28, 0x01,            /* temporary 1 = temporary 1 + constant 0 */
+    0x07, 0x01, 0x00, 0x1D,            /* Mat31 = temporary 1 */
+};
+
+static void TestGoodScript(void) {
+  size_t size = 99;
+  vetrasc_result* result = vetrasc_compile(kSpeedScript, strlen(kSpeedScript));
+  CHECK(result != NULL);
+  CHECK(vetrasc_result_succeeded(result) == 1);
+  CHECK(vetrasc_result_diagnostic_count(result) == 0);
+  const unsigned char* bytes = vetrasc_result_bytes(result, &size);
+  CHECK(bytes != NULL && size == sizeof kSpeedFile && memcmp(bytes, kSpeedFile, size) == 0);
+  CHECK(vetrasc_result_bytes(result, NULL) == bytes); /* the size is optional */
+  vetrasc_result_free(result);
+}
+
+static void TestBadScript(void) {
+  const char text[] = "UserParams a;\nInput Foo;";
+  size_t size = 99;
+  vetrasc_result* result = vetrasc_compile(text, strlen(text));
+  CHECK(vetrasc_result_succeeded(result) == 0);
+  CHECK(vetrasc_result_diagnostic_count(result) == 1);
+  CHECK(vetrasc_result_diagnostic_line(result, 0) == 1);
+  CHECK(strcmp(vetrasc_result_diagnostic_message(result, 0), "Invalid input type") == 0);
+  CHECK(vetrasc_result_diagnostic_offset(result, 0) == 20); /* "Foo" */
+  CHECK(vetrasc_result_diagnostic_length(result, 0) == 3);
+  CHECK(vetrasc_result_bytes(result, &size) == NULL && size == 0);
+  /* Out of range. */
+  CHECK(vetrasc_result_diagnostic_line(result, 1) == -1);
+  CHECK(vetrasc_result_diagnostic_offset(result, 1) == 0);
+  CHECK(vetrasc_result_diagnostic_length(result, 1) == 0);
+  CHECK(vetrasc_result_diagnostic_message(result, 1) == NULL);
+  CHECK(vetrasc_result_diagnostic_message(result, (size_t)-1) == NULL);
+  vetrasc_result_free(result);
+}
+
+static void TestLengthAndNul(void) {
+  /* Cut before "EndScript": the body never ends. */
+  const size_t cut = (size_t)(strstr(kSpeedScript, "EndScript") - kSpeedScript);
+  vetrasc_result* shortened = vetrasc_compile(kSpeedScript, cut);
+  CHECK(vetrasc_result_succeeded(shortened) == 0);
+  vetrasc_result_free(shortened);
+  /* A NUL ends the text before `length` does. */
+  char withNul[sizeof kSpeedScript + 8];
+  memcpy(withNul, kSpeedScript, sizeof kSpeedScript);
+  memcpy(withNul + sizeof kSpeedScript, "garbage", 8);
+  vetrasc_result* nul = vetrasc_compile(withNul, sizeof withNul);
+  CHECK(vetrasc_result_succeeded(nul) == 1);
+  vetrasc_result_free(nul);
+}
+
+static void TestNulls(void) {
+  size_t size = 99;
+  vetrasc_result_free(NULL);
+  CHECK(vetrasc_result_succeeded(NULL) == 0);
+  CHECK(vetrasc_result_diagnostic_count(NULL) == 0);
+  CHECK(vetrasc_result_diagnostic_line(NULL, 0) == -1);
+  CHECK(vetrasc_result_diagnostic_offset(NULL, 0) == 0);
+  CHECK(vetrasc_result_diagnostic_length(NULL, 0) == 0);
+  CHECK(vetrasc_result_diagnostic_message(NULL, 0) == NULL);
+  CHECK(vetrasc_result_bytes(NULL, &size) == NULL && size == 0);
+  /* A NULL text is the empty script. */
+  vetrasc_result* empty = vetrasc_compile(NULL, 5);
+  CHECK(vetrasc_result_succeeded(empty) == 0);
+  CHECK(vetrasc_result_diagnostic_count(empty) == 1);
+  CHECK(strcmp(vetrasc_result_diagnostic_message(empty, 0), "Expected token ParamList") == 0);
+  CHECK(vetrasc_result_diagnostic_offset(empty, 0) == 0);
+  vetrasc_result_free(empty);
+}
+
+static void TestVerify(void) {
+  char message[128];
+  CHECK(vetrasc_verify(kSpeedFile, sizeof kSpeedFile, message, sizeof message) == 1);
+  CHECK(message[0] == '\0');
+  CHECK(vetrasc_verify(kSpeedFile, sizeof kSpeedFile, NULL, 0) == 1);
+
+  /* Truncated: the code size no longer runs to the end. */
+  CHECK(vetrasc_verify(kSpeedFile, sizeof kSpeedFile - 1, message, sizeof message) == 0);
+  CHECK(strncmp(message, "offset ", 7) == 0);
+
+  /* Corrupted: opcode 10 in the last instruction. */
+  unsigned char corrupted[sizeof kSpeedFile];
+  memcpy(corrupted, kSpeedFile, sizeof corrupted);
+  corrupted[sizeof corrupted - 4] = 10;
+  CHECK(vetrasc_verify(corrupted, sizeof corrupted, message, sizeof message) == 0);
+  CHECK(strstr(message, "offset 57") != NULL && strstr(message, "opcode") != NULL);
+
+  /* The message is cut to its buffer and always NUL-terminated. */
+  char small[6];
+  memset(small, 'x', sizeof small);
+  CHECK(vetrasc_verify(corrupted, sizeof corrupted, small, sizeof small) == 0);
+  CHECK(strcmp(small, "offse") == 0);
+  char none = 'x';
+  CHECK(vetrasc_verify(corrupted, sizeof corrupted, &none, 0) == 0);
+  CHECK(none == 'x');
+
+  /* No bytes at all: an empty file is not a compiled file. */
+  CHECK(vetrasc_verify(NULL, 0, message, sizeof message) == 0);
+  CHECK(message[0] != '\0');
+  CHECK(vetrasc_verify(NULL, 0, NULL, 0) == 0);
+}
+
+int main(void) {
+  TestGoodScript();
+  TestBadScript();
+  TestLengthAndNul();
+  TestNulls();
+  TestVerify();
+  CHECK(strcmp(vetrasc_version(), VETRASC_PROJECT_VERSION) == 0);
+  if (failures == 0) printf("c_api_test: all checks passed\n");
+  return failures == 0 ? 0 : 1;
+}

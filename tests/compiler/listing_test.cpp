@@ -1,0 +1,170 @@
+#include "compiler/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "compiler/compiled_format.h"
+#include "tests/compiler/compile_helper.h"
+#include "tests/support/golden_files.h"
+
+namespace vetrasc {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Each example's listing is kept beside the other golden files.
+TEST(ListingTest, ExamplesMatchTheirGoldenListings) {
+  for (const char* example : {"projector", "rotate", "water"}) {
+    SCOPED_TRACE(example);
+    const std::filesystem::path script = std::filesystem::path(VETRASC_EXAMPLES_DIR) / example;
+    const Compiled compiled = CompileText(ReadText(script.string() + ".txt"));
+    ASSERT_TRUE(compiled.ok);
+    const std::string expected =
+        ReadText(std::filesystem::path(VETRASC_GOLDEN_DIR) / (std::string(example) + ".listing"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(FormatListing(std::string(example) + ".kvb", compiled.bytes), expected);
+  }
+}
+
+TEST(ListingTest, FileWithoutParametersOrConstants) {
+  EXPECT_EQ(FormatListing("elapsed.kvb", kElapsedScriptFile),
+            "elapsed.kvb: compiled script, version 1, 31 bytes\n"
+            "  parameters  none\n"
+            "  input       CSNormal\n"
+            "  output      TexCoord4Proj\n"
+            "  flags       time\n"
+            "  constants   none\n"
+            "  code        1 instruction, 4 bytes\n"
+            "    0027  07 27 00 10  move  Mat00, Elapsed\n");
+}
+
+// Values no compiler writes are shown as they are, and a name cannot send
+// control sequences to the terminal.
+TEST(ListingTest, ValuesOutOfRange) {
+  Bytes bytes = kSpeedScriptFile;
+  bytes[7] = 0x1B;  // "\x1Bpeed"
+  bytes[13] = 7;    // input source
+  bytes[17] = 4;    // output form
+  bytes[21] = 0x0B;  // flags: time, params and bit 3
+  bytes[37] = 10;    // opcode
+  EXPECT_EQ(FormatListing("odd.kvb", bytes),
+            "odd.kvb: compiled script, version 1, 61 bytes\n"
+            "  parameters  \\x1Bpeed (r32)\n"
+            "  input       7 (unknown)\n"
+            "  output      4 (unknown)\n"
+            "  flags       time, params, 0x8\n"
+            "  constants   c0 = 0.5 (r40)\n"
+            "  code        6 instructions, 24 bytes\n"
+            "    0037  0a 26 20 01  unknown opcode 10\n"
+            "    0041  07 01 00 1c  move  Mat30, t1\n"
+            "    0045  05 00 26 01  call  t1, Sin(Time)\n"
+            "    0049  02 01 28 01  mul   t1, t1, c0\n"
+            "    0053  00 01 28 01  add   t1, t1, c0\n"
+            "    0057  07 01 00 1d  move  Mat31, t1\n");
+}
+
+// A damaged file is listed up to where reading stopped, then the reason.
+TEST(ListingTest, StopsWhereReadingStops) {
+  EXPECT_EQ(FormatListing("cut.kvb", Bytes(kSpeedScriptFile.begin(), kSpeedScriptFile.end() - 2)),
+            "cut.kvb: compiled script, version 1, 59 bytes\n"
+            "  parameters  Speed (r32)\n"
+            "  input       UV\n"
+            "  output      TexCoord2\n"
+            "  flags       time, params\n"
+            "  constants   c0 = 0.5 (r40)\n"
+            "  code        5 instructions, 24 bytes\n"
+            "    0037  02 26 20 01  mul   t1, Time, Speed\n"
+            "    0041  07 01 00 1c  move  Mat30, t1\n"
+            "    0045  05 00 26 01  call  t1, Sin(Time)\n"
+            "    0049  02 01 28 01  mul   t1, t1, c0\n"
+            "    0053  00 01 28 01  add   t1, t1, c0\n"
+            "  invalid     code size 24, but 22 bytes follow at offset 33\n");
+  EXPECT_EQ(FormatListing("empty.kvb", Bytes{}),
+            "empty.kvb: compiled script, 0 bytes\n"
+            "  invalid     file ends inside the version at offset 0\n");
+  EXPECT_EQ(FormatListing("one.kvb", Bytes{1, 0, 9, 0, 0, 0, 1, 'a', 'b'}),
+            "one.kvb: compiled script, version 1, 9 bytes\n"
+            "  invalid     parameter name without a NUL at offset 7\n");
+}
+
+TEST(ListingTest, RegistersAndOperands) {
+  CompiledFile file;  // Speed and one constant
+  ASSERT_TRUE(ReadCompiledFile(kSpeedScriptFile, file, nullptr));
+  const struct {
+    CompiledInstruction instruction;
+    const char* text;
+  } rows[] = {
+      {{kOpAdd, 16, 31, 0}, "add   t0, Mat00, Mat33"},
+      {{kOpSubtract, 32, 33, 15}, "sub   t15, Speed, r33"},  // 33: no parameter declared
+      {{kOpMultiply, 40, 41, 1}, "mul   t1, c0, r41"},      // 41: no constant pooled
+      {{kOpDivide, 38, 39, 2}, "div   t2, Time, Elapsed"},
+      {{kOpModulo, 72, 74, 3}, "mod   t3, LevelOffsetX, LevelOffsetZ"},
+      {{kOpCall, kFunctionDegToRad, 75, 1}, "call  t1, DegToRad(r75)"},
+      {{kOpCall, kFunctionCount, 1, 1}, "call  t1, function6(t1)"},
+      {{kOpNegate, 73, 9, 1}, "neg   t1, LevelOffsetY"},
+      {{kOpMove, 1, 0, 39}, "move  Elapsed, t1"},
+      {{kOpLess, 255, 23, 4}, "lt    t4, r255, Mat13"},
+      {{kOpGreater, 2, 3, 200}, "gt    r200, t2, t3"},
+      {{255, 0, 0, 0}, "unknown opcode 255"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(InstructionText(file, row.instruction), row.text);
+}
+
+TEST(ListingTest, FloatsReadBackToTheSameBits) {
+  const struct {
+    float value;
+    const char* text;
+  } rows[] = {
+      {0.5f, "0.5"},
+      {0.1f, "0.1"},
+      {16777216.0f, "16777216"},
+      {1e10f, "1e+10"},
+      {std::numeric_limits<float>::denorm_min(), "1e-45"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-0.0f, "-0"},
+      {std::numeric_limits<float>::quiet_NaN(), "nan"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(FloatText(row.value), row.text);
+}
+
+// Statements stand above their instructions, also those without code; a
+// statement over several lines shows each; code no statement claims is
+// listed where it stands.
+TEST(ListingTest, StatementsAboveTheirInstructions) {
+  const std::vector<ListedStatement> statements = {
+      {4, "Time;", 0, 0},
+      {5, "Mat30 = Time\r\n  * Speed;", 0, 2},
+      {8, "Mat31 = Sin(Time) * 0.5 + 0.5;", 3, 3},
+  };
+  const std::string listing = FormatListing("speed.kvb", kSpeedScriptFile, statements);
+  const std::string code = listing.substr(listing.find("  code"));
+  EXPECT_EQ(code,
+            "  code        6 instructions, 24 bytes\n"
+            "  line 4      Time;\n"
+            "  line 5      Mat30 = Time\n"
+            "  line 6        * Speed;\n"
+            "    0037  02 26 20 01  mul   t1, Time, Speed\n"
+            "    0041  07 01 00 1c  move  Mat30, t1\n"
+            "    0045  05 00 26 01  call  t1, Sin(Time)\n"
+            "  line 8      Mat31 = Sin(Time) * 0.5 + 0.5;\n"
+            "    0049  02 01 28 01  mul   t1, t1, c0\n"
+            "    0053  00 01 28 01  add   t1, t1, c0\n"
+            "    0057  07 01 00 1d  move  Mat31, t1\n");
+}
+
+}  // namespace
+}  // namespace vetrasc

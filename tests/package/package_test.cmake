@@ -1,0 +1,61 @@
+# Builds Vetrasc from SOURCE_DIR without sanitizers, installs it into a fresh
+# prefix under WORK_DIR, and uses the installed package: a consumer project
+# whose C++ and C programs link Vetrasc::compiler, a project with no language
+# that finds it, and a C program linked by hand as the README shows.
+# Run with cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P package_test.cmake.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(JOIN " " command ${ARGN})
+    message(FATAL_ERROR "${command}\nfailed (${status}):\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output program expected)
+  run(${program})
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "${program} printed:\n${output}\nexpected:\n${expected}")
+  endif()
+endfunction()
+
+set(build ${WORK_DIR}/build)
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+# The tool and the library alone: no tests, no benchmarks, no companion programs.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON)
+run(${CMAKE_COMMAND} --build ${build})
+run(${CMAKE_COMMAND} --install ${build} --prefix ${prefix})
+
+file(GLOB library ${prefix}/lib*/libvetrasc.a)
+file(GLOB package_dir ${prefix}/lib*/cmake/Vetrasc)
+foreach(file ${prefix}/bin/vetrasc ${prefix}/include/vetrasc/compiler.h
+        ${prefix}/include/vetrasc/vetrasc.h ${library} ${package_dir}/VetrascConfig.cmake
+        ${package_dir}/VetrascConfigVersion.cmake ${package_dir}/VetrascTargets.cmake)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+set(good_lines "bad: Line 1: Invalid input type\nversion ${VERSION}\n")
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/consumer -B ${WORK_DIR}/consumer
+    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
+expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 41 bytes, verified 1\n${good_lines}")
+file(READ ${WORK_DIR}/consumer/tool_location.txt tool)
+if(NOT tool STREQUAL "${prefix}/bin/vetrasc")
+  message(FATAL_ERROR "Vetrasc::vetrasc is ${tool}")
+endif()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/no_language -B ${WORK_DIR}/no_language
+    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+
+run(cc -std=c11 ${SOURCE_DIR}/tests/package/consumer/main.c -I${prefix}/include ${library}
+    -lstdc++ -lm -o ${WORK_DIR}/by_hand)
+expect_output(${WORK_DIR}/by_hand "good: 1, 41 bytes, verified 1\n${good_lines}")
