@@ -23,6 +23,29 @@ if(VETRASC_WINE)
                                     ${VETRASC_WINE})
 endif()
 
+# nlohmann/json is header-only, the same for every target, but Debian's package
+# of it points at /usr/include, whose C headers must not reach a MinGW build.
+# The cross build finds it through a package of its own in the build tree,
+# which shows the compiler the nlohmann/ folder alone.
+find_path(VETRASC_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_file(VETRASC_NLOHMANN_JSON_VERSION nlohmann_jsonConfigVersion.cmake
+          PATHS /usr/share/cmake/nlohmann_json NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(VETRASC_NLOHMANN_JSON_INCLUDE AND VETRASC_NLOHMANN_JSON_VERSION)
+  set(package ${CMAKE_BINARY_DIR}/nlohmann_json)
+  file(MAKE_DIRECTORY ${package}/include)
+  file(CREATE_LINK ${VETRASC_NLOHMANN_JSON_INCLUDE}/nlohmann ${package}/include/nlohmann SYMBOLIC)
+  configure_file(${VETRASC_NLOHMANN_JSON_VERSION} ${package}/nlohmann_jsonConfigVersion.cmake
+                 COPYONLY)
+  file(WRITE ${package}/nlohmann_jsonConfig.cmake
+       "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
+       "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
+       "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
+       "                        INTERFACE_INCLUDE_DIRECTORIES ${package}/include)\n"
+       "endif()\n")
+  set(nlohmann_json_DIR ${package} CACHE PATH "nlohmann/json for the Windows build" FORCE)
+endif()
+
 # Sets the emulator's prefix up once, before any test that runs under it: the
 # first start of a fresh prefix takes a while.
 function(vetrasc_add_emulator_setup_test)
@@ -38,10 +61,12 @@ function(vetrasc_add_emulated_test name)
   vetrasc_set_emulated_test_properties(${name})
 endfunction()
 
-# Makes the test `name`, which runs a Windows program, wait for the prefix.
+# Makes the test `name`, which runs Windows programs, wait for the prefix and
+# run alone in it: a test that joins another's Wine session finds its
+# background services ending and starting again with every program it runs.
 function(vetrasc_set_emulated_test_properties name)
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows
-                                          TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_session
+                                          LABELS windows TIMEOUT 600)
 endfunction()
 
 # The ZIP of the Windows programs: every .exe built, the license and the

@@ -3,8 +3,6 @@
 // (with CR LF line ends on Windows), end with the same status and leave the
 // same files with the same bytes. Where Windows differs by nature (drive
 // paths, its file-name rules), the Windows result is checked on its own.
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -17,107 +15,15 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
+#include "tests/windows/side_by_side.h"
 
 namespace vetrasc {
 namespace {
 
-// Set by the Windows build's CTest, which knows where both tools are.
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') ADD_FAILURE() << name << " is not set";
-  return value != nullptr ? value : "";
-}
-
-// Keeps one Wine session for all the runs. A run that starts a session also
-// starts Wine's background services, which inherit its output pipes and hold
-// them for seconds after it exits; started here, they hold /dev/null instead,
-// and every run finds them ready. The session ends by itself a few seconds
-// after the last run.
-class WineSession : public testing::Environment {
- public:
-  void SetUp() override {
-    // Fails when another test's session is running, which serves as well.
-    Quietly("VETRASC_WINESERVER", "-p5");
-    if (!Quietly("VETRASC_WINE", "cmd /c exit")) ADD_FAILURE() << "Wine does not start";
-  }
-
- private:
-  // Runs the program the setting names with `args`, its streams on /dev/null;
-  // true when it exits with status 0.
-  static bool Quietly(const char* program, const char* args) {
-    std::string command = "'";
-    command.append(Setting(program)).append("' ").append(args);
-    command.append(" </dev/null >/dev/null 2>&1");
-    return std::system(command.c_str()) == 0;
-  }
-};
-
-const testing::Environment* const kWineSession =
-    testing::AddGlobalTestEnvironment(new WineSession);
-
 const std::string kCompiledSpeed(kSpeedScriptFile.begin(), kSpeedScriptFile.end());
 constexpr char kCtrlZ = '\x1A';
-
-// What a run left: its status, its output and every file in its directory.
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::vector<std::pair<std::string, std::string>> files;  // name, contents
-};
-
-// Files and folders to put in the directory before a run.
-struct Before {
-  using Files = std::vector<std::pair<std::string, std::string>>;  // name, contents
-  Before(Files files_ = {}, std::vector<std::string> folders_ = {})
-      : files(std::move(files_)), folders(std::move(folders_)) {}
-
-  Files files;
-  std::vector<std::string> folders;
-};
-
-void Prepare(const ScopedTempDir& dir, const Before& before) {
-  for (const std::string& folder : before.folders) {
-    std::filesystem::create_directory(std::filesystem::path(dir.Join(folder)));
-  }
-  for (const auto& [name, contents] : before.files) dir.WriteFile(name, contents);
-}
-
-Outcome Collect(const ScopedTempDir& dir, const RunResult& result) {
-  Outcome outcome{result.status, result.out, {}};
-  for (const std::string& name : dir.List()) {
-    outcome.files.emplace_back(name, dir.ReadFile(name).value_or("(a folder)"));
-  }
-  return outcome;
-}
-
-// A run that may end with status 0 or 1 only and print nothing on standard error.
-RunRequest Strict(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& dir) {
-  RunRequest request;
-  request.program = program;
-  request.args = args;
-  request.dir = dir;
-  request.allowedStatuses = {0, 1};
-  request.allowStderr = false;
-  return request;
-}
-
-// Runs `program` (with `args` before the tool's own) in a fresh directory.
-Outcome Run(const std::string& program, std::vector<std::string> args, const Before& before,
-            const std::vector<std::string>& toolArgs) {
-  ScopedTempDir dir;
-  Prepare(dir, before);
-  args.insert(args.end(), toolArgs.begin(), toolArgs.end());
-  return Collect(dir, RunProgram(Strict(program, args, dir.Path())));
-}
-
-Outcome RunLinux(const Before& before, const std::vector<std::string>& args) {
-  return Run(Setting("VETRASC_LINUX_TOOL"), {}, before, args);
-}
-
-Outcome RunWindows(const Before& before, const std::vector<std::string>& args) {
-  return Run(Setting("VETRASC_WINE"), {Setting("VETRASC_WINDOWS_TOOL")}, before, args);
-}
+constexpr char kLinuxTool[] = "VETRASC_LINUX_TOOL";
+constexpr char kWindowsTool[] = "VETRASC_WINDOWS_TOOL";
 
 std::string ReadExample(const std::string& name) {
   std::ifstream file(std::string(VETRASC_EXAMPLES_DIR) + "/" + name, std::ios::binary);
@@ -138,8 +44,8 @@ void PrintTo(const SameCase& c, std::ostream* os) {
 class SameAsLinuxTest : public testing::TestWithParam<SameCase> {};
 
 TEST_P(SameAsLinuxTest, MessagesStatusAndFiles) {
-  const Outcome linux = RunLinux(GetParam().before, GetParam().args);
-  const Outcome windows = RunWindows(GetParam().before, GetParam().args);
+  const Outcome linux = RunLinux(kLinuxTool, GetParam().before, GetParam().args);
+  const Outcome windows = RunWindows(kWindowsTool, GetParam().before, GetParam().args);
   EXPECT_EQ(windows.status, linux.status);
   EXPECT_EQ(windows.out, WithCrLf(linux.out)) << "Linux printed:\n" << linux.out;
   EXPECT_EQ(windows.files, linux.files);
@@ -227,8 +133,12 @@ TEST(WindowsToolTest, DrivePathIsAValueAndNamesTheOutputBesideIt) {
   ScopedTempDir dir;
   dir.WriteFile("a.txt", kSpeedScript);
   const std::string script = DrivePath(dir, "a.txt");
-  const RunResult result = RunProgram(
-      Strict(Setting("VETRASC_WINE"), {Setting("VETRASC_WINDOWS_TOOL"), "/file", script}, ""));
+  RunRequest request;
+  request.program = Setting("VETRASC_WINE");
+  request.args = {Setting(kWindowsTool), "/file", script};
+  request.allowedStatuses = {0, 1};
+  request.allowStderr = false;
+  const RunResult result = RunProgram(request);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, WithCrLf(Lines({script + " successfully compiled."})));
   EXPECT_EQ(dir.ReadFile("a.kvb"), kCompiledSpeed);
@@ -253,7 +163,7 @@ class WindowsFileNameTest : public testing::TestWithParam<WindowsCase> {};
 // as typed, and the file system then applies the same rules to it.
 TEST_P(WindowsFileNameTest, FollowTheSystemsRules) {
   const Before before(Before::Files{{"a.txt", kSpeedScript}});
-  const Outcome windows = RunWindows(before, GetParam().args);
+  const Outcome windows = RunWindows(kWindowsTool, before, GetParam().args);
   EXPECT_EQ(windows.status, 0);
   EXPECT_EQ(windows.out, WithCrLf(GetParam().out));
   EXPECT_EQ(windows.files, GetParam().files);
