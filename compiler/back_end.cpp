@@ -109,14 +109,14 @@ uint32_t ScriptCompiler::LeafFlags(const SyntaxNode& node) {
 }
 
 void ScriptCompiler::EmitConstants() {
-  AppendU32(constantCount);
-  for (uint32_t i = 0; i < constantCount; ++i) AppendFloat(constants[i]);
+  buffer.AppendU32(constantCount);
+  for (uint32_t i = 0; i < constantCount; ++i) buffer.AppendFloat(constants[i]);
 }
 
 // Statement by statement, in source order; with a source map each span
 // learns where its instructions are.
 void ScriptCompiler::EmitStatements(NodeId body) {
-  const uint32_t codeStart = BytesWritten();
+  const uint32_t codeStart = buffer.BytesWritten();
   NodeId link = body;
   if (statements == nullptr) {
     for (; link != kNoNode; link = tree[link].right) EmitCode(tree[link].left);
@@ -132,7 +132,7 @@ void ScriptCompiler::EmitStatements(NodeId body) {
 }
 
 uint32_t ScriptCompiler::InstructionsWritten(uint32_t codeStart) const {
-  return (BytesWritten() - codeStart) / kInstructionSize;
+  return (buffer.BytesWritten() - codeStart) / kInstructionSize;
 }
 
 // Every operand's code comes before the code that uses it, left operand first.
@@ -147,10 +147,10 @@ void ScriptCompiler::EmitCode(NodeId root) {
 // last byte and reports each byte that does not fit.
 void ScriptCompiler::EmitInstruction(const SyntaxNode& node) {
   const int a = node.kind == NodeKind::Call ? node.value : RegisterOf(tree, node.left);
-  AppendU8(static_cast<uint8_t>(node.kind));
-  AppendU8(static_cast<uint8_t>(a));
-  AppendU8(static_cast<uint8_t>(RegisterOf(tree, node.right)));
-  AppendU8(node.reg);
+  buffer.AppendU8(static_cast<uint8_t>(node.kind));
+  buffer.AppendU8(static_cast<uint8_t>(a));
+  buffer.AppendU8(static_cast<uint8_t>(RegisterOf(tree, node.right)));
+  buffer.AppendU8(node.reg);
 }
 
 }  // namespace vetrasc

@@ -6,7 +6,7 @@
 // parse has nothing to release.
 
 
-#include "compiler/ascii.h"
+#include "compiler/name_lookup.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
@@ -207,49 +207,16 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
 }
 
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
-  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
-  for (const NamedRegister& builtin : kBuiltinRegisters) {
-    // Most names differ at the first letter; test it before the rest.
-    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
-        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
-      reg = builtin.reg;
-      return true;
-    }
+  if (LookupBuiltinRegister(name, reg)) return true;
+  if (IsMatrixName(name)) {
+    if (MatrixRegister(MatrixIndex(name), reg)) return true;
+    Report("Invalid matrix index");
+    return false;
   }
-  // Every name that begins with "Mat" is a matrix register, whatever follows.
-  if (StartsWithIgnoreCase(name, kMatrixPrefix))
-    return LookupMatrix(name + sizeof kMatrixPrefix - 1, reg);
   const int param = FindParam(name);
   if (param < 0) return false;
   reg = static_cast<uint8_t>(kFirstParamRegister + param);
   return true;
-}
-
-// The digits after "Mat" are row * 10 + column, read as a wrapping 32-bit
-// number; anything after them is ignored.
-bool ScriptCompiler::LookupMatrix(const char* digits, uint8_t& reg) {
-  uint32_t index = 0;
-  for (; IsDigit(static_cast<unsigned char>(*digits)); ++digits) {
-    index = index * 10 + static_cast<uint32_t>(*digits - '0');
-  }
-  const uint32_t row = index / 10;
-  const uint32_t column = index % 10;
-  if (row >= kMatrixRows || column >= kMatrixColumns) {
-    Report("Invalid matrix index");
-    return false;
-  }
-  reg = static_cast<uint8_t>(kFirstMatrixRegister + kMatrixColumns * row + column);
-  return true;
-}
-
-bool ScriptCompiler::LookupFunction(const char* name, uint8_t& number) {
-  for (uint8_t i = 0; i < kFunctionCount; ++i) {
-    if (EqualsIgnoreCase(name, kFunctionNames[i])) {
-      number = i;
-      return true;
-    }
-  }
-  return false;
 }
 
 int ScriptCompiler::AddConstant(float value) {

@@ -38,11 +38,11 @@ bool ScriptCompiler::ParseScript() {
 
 bool ScriptCompiler::ParseSections() {
   NextToken();
-  AppendU16(kFormatVersion);
+  buffer.AppendU16(kFormatVersion);
   if (!ParseUserParams() || !ParseInput() || !ParseOutput()) return false;
   // The flags depend on the whole body; patched once it is compiled.
-  const uint32_t flagsOffset = BytesWritten();
-  AppendU32(0);
+  const uint32_t flagsOffset = buffer.BytesWritten();
+  buffer.AppendU32(0);
   if (CurrentKind() != TokenKind::BeginScript) {
     Report("Expected token BeginScript");
     return false;
@@ -107,14 +107,14 @@ bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, bool emitsCo
 // The back end runs on a body without statements too: no flags, no code.
 bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
   if (body != kNoNode && !AllocateRegisters(body, 0)) return false;
-  WriteU32At(ComputeFlags(body) | leafStatementFlags, flagsOffset);
+  buffer.WriteU32At(ComputeFlags(body) | leafStatementFlags, flagsOffset);
   EmitConstants();
   // The code size is known only after the code is emitted.
-  const uint32_t codeSizeOffset = BytesWritten();
-  AppendU32(0);
-  const uint32_t codeStart = BytesWritten();
+  const uint32_t codeSizeOffset = buffer.BytesWritten();
+  buffer.AppendU32(0);
+  const uint32_t codeStart = buffer.BytesWritten();
   EmitStatements(body);
-  WriteU32At(BytesWritten() - codeStart, codeSizeOffset);
+  buffer.WriteU32At(buffer.BytesWritten() - codeStart, codeSizeOffset);
   return true;
 }
 
@@ -139,9 +139,9 @@ bool ScriptCompiler::ParseUserParams() {
   for (uint32_t i = 0; i < paramCount; ++i) {
     blockSize += static_cast<uint32_t>(std::strlen(paramNames[i])) + 1;
   }
-  AppendU32(blockSize);
-  AppendU8(static_cast<uint8_t>(paramCount));
-  for (uint32_t i = 0; i < paramCount; ++i) AppendName(paramNames[i]);
+  buffer.AppendU32(blockSize);
+  buffer.AppendU8(static_cast<uint8_t>(paramCount));
+  for (uint32_t i = 0; i < paramCount; ++i) buffer.AppendName(paramNames[i]);
   return true;
 }
 
@@ -199,7 +199,7 @@ bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
     return false;
   }
   NextToken();
-  AppendU32(value);
+  buffer.AppendU32(value);
   return true;
 }
 

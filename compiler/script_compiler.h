@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/bytecode_buffer.h"
 #include "compiler/compile.h"
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
+#include "compiler/reporter.h"
 #include "compiler/syntax_node.h"
 #include "compiler/token_kind.h"
 #include "vetrasc/compiler.h"
@@ -39,20 +41,14 @@ class ScriptCompiler {
                CompileResult& result);
 
  private:
-  // Diagnostics and the bytecode buffer (script_compiler.cpp).
+  // Starting over and handing out the bytes (script_compiler.cpp).
   void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans);
   bool CopyBytes(std::vector<uint8_t>& bytes);
-  void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
-  void ReportAt(int64_t atLine, const char* message);
-  uint32_t BytesWritten() const { return static_cast<uint32_t>(writePosition - buffer); }
-  bool WriteAt(const void* source, uint32_t length, uint32_t offset);
-  bool Append(const void* source, uint32_t length);
-  void AppendU8(uint8_t value) { Append(&value, 1); }
-  void AppendU16(uint16_t value);
-  void AppendU32(uint32_t value);
-  void AppendFloat(float value);
-  void AppendName(const char* name);
-  void WriteU32At(uint32_t value, uint32_t offset);
+
+  // Diagnostics, at the current token.
+  void Report(const char* message) { reporter.Report(message); }
+  void ReportAt(int64_t atLine, const char* message) { reporter.ReportAt(atLine, message); }
+  Failure Fail(const char* message) { return reporter.Fail(message); }
 
   // The current token.
   bool NextToken() { return lexer.NextToken(); }
@@ -85,8 +81,6 @@ class ScriptCompiler {
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
   bool LookupVariable(const char* name, uint8_t& reg);
-  bool LookupMatrix(const char* digits, uint8_t& reg);
-  static bool LookupFunction(const char* name, uint8_t& number);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
@@ -103,13 +97,12 @@ class ScriptCompiler {
   DiagnosticSink* sink = nullptr;
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
   Lexer lexer;
+  Reporter reporter{lexer};
   char paramNames[kMaxParams][kMaxTokenLength + 1];
   uint32_t paramCount = 0;
   float constants[kMaxConstants];
   uint32_t constantCount = 0;
-  uint8_t buffer[kMaxBytecodeSize];
-  uint8_t* writePosition = buffer;
-  bool failed = false;
+  BytecodeBuffer buffer{reporter};
   uint32_t parenDepth = 0;
   uint32_t nestingDepth = 0;        // recursion depth of ParsePrimary
   bool abandoned = false;           // a diagnostic ended the parse; report nothing more

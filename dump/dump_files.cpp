@@ -121,10 +121,6 @@ ExitStatus DumpFiles(const DumpOptions& options) {
   for (const std::string& name : options.files) {
     allValid = DumpFile(options, name, options.source ? &source : nullptr) && allValid;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "vetrasc-dump: cannot write standard output\n");
-    return kExitInvalid;
-  }
   return allValid ? kExitOk : kExitInvalid;
 }
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 #include "tests/support/golden_files.h"
 #include "vetrasc/compiler.h"
 

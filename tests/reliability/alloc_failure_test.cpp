@@ -31,6 +31,8 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compile_helper.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/vetrasc.h"
 
@@ -340,7 +342,7 @@ class CompilerAllocationTest : public ::testing::TestWithParam<Script> {};
 
 TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
   const char* text = GetParam().text;
-  const std::string copyFailed = "Line " + std::to_string(EndScriptLine(text)) + ": " + kCopyFailed;
+  const std::string copyFailed = At(EndScriptLine(text), kCopyFailed);
   for (const Entry entry : kEntries) {
     SCOPED_TRACE(EntryName(entry));
     const CompileRun dry = CompileFailing(text, 0, entry);
@@ -439,27 +441,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 class FrontEndAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vetrasc-alloc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    std::ofstream(kScriptName, std::ios::binary) << kScriptText;
+    std::filesystem::current_path(directory.Path());
+    directory.WriteFile(kScriptName, kScriptText);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
 
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return directory.List(); }
 
   // Runs `operation` (which gives an exit status) with allocation `failAt`
   // failing; 0 only counts.
@@ -540,9 +528,7 @@ class FrontEndAllocationTest : public ::testing::Test {
         EXPECT_EQ(lines.back(), failed);
         break;
       case Phase::kCompiledCopy:
-        EXPECT_THAT(lines, ElementsAreArray({"Line " + std::to_string(EndScriptLine(kScriptText)) +
-                                                 ": " + kCopyFailed,
-                                             failed}));
+        EXPECT_THAT(lines, ElementsAreArray({At(EndScriptLine(kScriptText), kCopyFailed), failed}));
         break;
     }
   }
@@ -554,7 +540,7 @@ class FrontEndAllocationTest : public ::testing::Test {
     EXPECT_TRUE(VerifyCompiledFile(bytes.data(), bytes.size(), &error)) << error;
   }
 
-  std::filesystem::path directory;
+  ScopedTempDir directory;
   std::filesystem::path previous;
 };
 

@@ -1,4 +1,4 @@
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 
 #include <gtest/gtest.h>
 
