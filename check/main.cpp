@@ -6,7 +6,12 @@
 
 #include "check/check_files.h"
 #include "check/options.h"
+#include "common/binary_stdio.h"
 #include "vetrasc/compiler.h"
+
+#ifdef _WIN32
+#include "common/utf8_arguments.h"
+#endif
 
 namespace {
 
@@ -24,18 +29,20 @@ int Run(int argc, char** argv) {
       std::fputs(vetrasc::WarningListText().c_str(), stdout);
       return vetrasc::kCheckClean;
     case vetrasc::CheckRequest::kUsageError:
-      std::fprintf(stderr, "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
+      std::fprintf(stderr,
+                   "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
                    error.c_str());
       return vetrasc::kCheckUsage;
     case vetrasc::CheckRequest::kRun:
       break;
   }
+  // JSON is data for other programs: on Windows, too, its lines end in LF.
+  if (options.format == vetrasc::OutputFormat::kJson) vetrasc::SetBinaryMode(stdout);
   return vetrasc::CheckFiles(options, stdout, stderr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// A script too large for memory is reported, never a crash.
+int RunGuarded(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
@@ -43,3 +50,17 @@ int main(int argc, char** argv) {
     return vetrasc::kCheckFailed;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands over the arguments as UTF-16; the program reads UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  vetrasc::Utf8Arguments arguments(argc, argv);
+  return RunGuarded(arguments.Count(), arguments.Words());
+}
+#else
+int main(int argc, char** argv) {
+  return RunGuarded(argc, argv);
+}
+#endif
