@@ -71,15 +71,13 @@ std::vector<std::filesystem::path> Examples() {
 int Run() {
   lua_State* lua = luaL_newstate();
   if (lua == nullptr) return 1;
-  std::printf("%-12s %6s %12s %12s %8s\n", "example", "bytes", "vetrasc ns", "Lua ns",
-              "ratio");
+  std::printf("%-12s %6s %12s %12s %8s\n", "example", "bytes", "vetrasc ns", "Lua ns", "ratio");
   int status = 0;
   for (const std::filesystem::path& file : Examples()) {
     std::string script;
     Twin twin;
     Figures figures;
-    if (!ReadFile(file, script) || !MakeExampleTwin(script, twin) ||
-        !Measure(twin, lua, figures)) {
+    if (!ReadFile(file, script) || !MakeExampleTwin(script, twin) || !Measure(twin, lua, figures)) {
       std::fprintf(stderr, "%s: cannot be measured\n", file.string().c_str());
       status = 1;
       continue;

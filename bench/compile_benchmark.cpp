@@ -128,8 +128,9 @@ void CompileNestedAssignment(benchmark::State& state) {
 // parsing, whatever the length of the chain.
 void CompileLeftChainOverflow(benchmark::State& state, uint32_t extraTerms) {
   RunCompile(state, MakeLeftChain(LeftChainTermsThatFit() + extraTerms).script, false);
-  state.counters["line"] = benchmark::Counter(
-      static_cast<double>(printer.lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["line"] =
+      benchmark::Counter(static_cast<double>(printer.lines),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PrintDiagnosticLine(benchmark::State& state) {

@@ -102,9 +102,8 @@ bool ReadScript(const char* name, std::unique_ptr<char[]>& text, size_t& length)
   File file = OpenScript(name);
   if (!file) return false;
   const long size = SeekSize(file.get());
-  const bool read = size >= 0
-                        ? ReadKnownSize(file.get(), static_cast<size_t>(size), text, length)
-                        : ReadToEnd(file.get(), text, length);
+  const bool read = size >= 0 ? ReadKnownSize(file.get(), static_cast<size_t>(size), text, length)
+                              : ReadToEnd(file.get(), text, length);
   if (!read) return false;
   if (std::ferror(file.get())) {
     PrintLine({"Error: Unable to read ", name, ". Please verify it is a readable file"});

@@ -37,8 +37,8 @@ extern "C" {
 vetrasc_result* vetrasc_compile(const char* text, size_t length) {
   auto* result = new (std::nothrow) vetrasc_result;
   if (result == nullptr) return nullptr;
-  result->compiled = vetrasc::Compile(text != nullptr ? std::string_view(text, length)
-                                                      : std::string_view());
+  result->compiled =
+      vetrasc::Compile(text != nullptr ? std::string_view(text, length) : std::string_view());
   return result;
 }
 

@@ -13,8 +13,7 @@ using std::to_string;
 
 class Reader {
  public:
-  Reader(std::span<const uint8_t> fileBytes, CompiledFile& into)
-      : bytes(fileBytes), file(into) {}
+  Reader(std::span<const uint8_t> fileBytes, CompiledFile& into) : bytes(fileBytes), file(into) {}
 
   bool Run() {
     file = CompiledFile{};
@@ -63,8 +62,8 @@ class Reader {
     if (!ReadU16(file.version, "version")) return false;
     // Another version may lay out everything after this field differently.
     if (*file.version != kFormatVersion) {
-      return Stop(0, "version " + to_string(*file.version) + ", expected " +
-                         to_string(kFormatVersion));
+      return Stop(
+          0, "version " + to_string(*file.version) + ", expected " + to_string(kFormatVersion));
     }
     return true;
   }
@@ -75,16 +74,15 @@ class Reader {
       return false;
     }
     if (*file.paramCount > kMaxParams) {
-      return Stop(kParamCountOffset, to_string(*file.paramCount) + " parameters, more than " +
-                                         to_string(kMaxParams));
+      return Stop(kParamCountOffset,
+                  to_string(*file.paramCount) + " parameters, more than " + to_string(kMaxParams));
     }
     while (file.params.size() < *file.paramCount) {
       if (!ReadName()) return false;
     }
     const size_t taken = offset - kParamCountOffset;
     if (*file.paramBlockSize != taken) {
-      return Stop(kParamBlockSizeOffset, "parameter block size " +
-                                             to_string(*file.paramBlockSize) +
+      return Stop(kParamBlockSizeOffset, "parameter block size " + to_string(*file.paramBlockSize) +
                                              ", the names take " + to_string(taken));
     }
     return true;
@@ -102,8 +100,8 @@ class Reader {
 
   bool ReadSources() {
     file.inputSourceOffset = offset;
-    return ReadU32(file.inputSource, "input source") &&
-           ReadU32(file.outputForm, "output form") && ReadU32(file.flags, "flags");
+    return ReadU32(file.inputSource, "input source") && ReadU32(file.outputForm, "output form") &&
+           ReadU32(file.flags, "flags");
   }
 
   bool ReadConstants() {

@@ -6,25 +6,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "compiler/compiled_file_reader.h"
 
 namespace vetrasc {
 
-/// True when `bytes` is a well-formed compiled file. Otherwise false, with
-/// `error` (if not null) naming the first broken rule and the offset it is at.
+/// Reads `bytes` into `file` (see ReadCompiledFile) and checks what it
+/// read. True when `bytes` is a well-formed compiled file; otherwise false,
+/// with `problem` (if not null) naming the first broken rule and the offset
+/// of the field that breaks it.
 ///
 /// Rules, in the order they are checked:
-///  - at most kMaxBytecodeSize bytes; version kFormatVersion;
-///  - the parameter block: at most kMaxParams distinct names of 1 to 255
-///    characters, each NUL-terminated and an identifier the lexer can produce
-///    (a word that is no keyword, or one character of no class), and a block
-///    size of 1 + the names and their NULs;
+///  - the layout, as ReadCompiledFile reads it: at most kMaxBytecodeSize
+///    bytes; version kFormatVersion; at most kMaxParams names, each
+///    NUL-terminated, filling the parameter block; at most kMaxConstants
+///    constants; a code size that is a multiple of kInstructionSize and runs
+///    exactly to the end of the file;
+///  - distinct parameter names of 1 to 255 characters, each an identifier the
+///    lexer can produce (a word that is no keyword, or one character of no
+///    class);
 ///  - input source and output form in range; no flag bits but kUsesTime and
 ///    kUsesParams;
-///  - at most kMaxConstants constants, each a distinct non-negative number
-///    (infinity allowed, NaN not);
-///  - a code size that is a multiple of kInstructionSize and runs exactly to
-///    the end of the file;
+///  - constants: each a distinct non-negative number (infinity allowed, NaN
+///    not);
 ///  - each instruction: a known opcode; a temporary as dest, or for kOpMove a
 ///    matrix register, declared parameter, Time, Elapsed or level offset; b = 0
 ///    for kOpNegate and kOpMove; a known function for kOpCall; every operand a
@@ -43,6 +49,10 @@ namespace vetrasc {
 ///    temporary at or above max(d, 1) holds an unread value, or such a value
 ///    left at the end, means a value was computed and lost (only a bare
 ///    expression statement leaves its result, in temporary 0, unread).
+bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem);
+
+/// The same check, for callers that need no fields: `error` (if not null)
+/// reads "offset N: REASON".
 bool VerifyCompiledFile(const uint8_t* bytes, size_t size, std::string* error);
 
 }  // namespace vetrasc

@@ -1,11 +1,11 @@
 // The lexer: one token of lookahead, read in place from the caller's text.
+#include "compiler/lexer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <string>
-
-#include "compiler/lexer.h"
 
 #include "compiler/ascii.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
 #include "compiler/number_text.h"
 #include "compiler/token_kind.h"
@@ -15,7 +16,7 @@ namespace {
 using std::to_string;
 
 // Indexed by Opcode.
-constexpr const char* kMnemonics[] = {"add", "sub", "mul",  "div", "mod",
+constexpr const char* kMnemonics[] = {"add",  "sub", "mul",  "div", "mod",
                                       "call", "neg", "move", "lt",  "gt"};
 static_assert(std::size(kMnemonics) == kOpcodeCount);
 
@@ -33,6 +34,14 @@ std::optional<std::string_view> KeywordAfter(TokenKind first, TokenKind last, ui
     if (static_cast<int64_t>(entry.kind) == kind) return entry.text;
   }
   return std::nullopt;
+}
+
+// `prefix` and the number: "t3", "c0", "r75". Built by appending, which
+// g++ 12 does not mistake for an overlapping copy as it does `"t" + text`.
+std::string Numbered(std::string_view prefix, size_t number) {
+  std::string text(prefix);
+  text += to_string(number);
+  return text;
 }
 
 std::string Padded(std::string text, size_t width) {
@@ -87,14 +96,18 @@ class Lister {
   }
 
   void Sources() {
-    if (file.inputSource) Field("input", Keyword(InputSourceName(*file.inputSource), *file.inputSource));
-    if (file.outputForm) Field("output", Keyword(OutputFormName(*file.outputForm), *file.outputForm));
+    if (file.inputSource)
+      Field("input", Keyword(InputSourceName(*file.inputSource), *file.inputSource));
+    if (file.outputForm)
+      Field("output", Keyword(OutputFormName(*file.outputForm), *file.outputForm));
     if (file.flags) Field("flags", FlagsText(*file.flags));
   }
 
   static std::string FlagsText(uint32_t flags) {
     std::string text;
-    const auto add = [&text](const std::string& word) { text += (text.empty() ? "" : ", ") + word; };
+    const auto add = [&text](const std::string& word) {
+      text += (text.empty() ? "" : ", ") + word;
+    };
     if ((flags & kUsesTime) != 0) add("time");
     if ((flags & kUsesParams) != 0) add("params");
     const uint32_t unknown = flags & ~(kUsesTime | kUsesParams);
@@ -110,8 +123,8 @@ class Lister {
     if (!file.constantCount) return;
     if (*file.constantCount == 0) Field("constants", "none");
     for (size_t i = 0; i < file.constantBits.size(); ++i) {
-      Field(i == 0 ? "constants" : "", "c" + to_string(i) + " = " + FloatText(file.Constant(i)) +
-                                           " (r" + to_string(kFirstConstantRegister + i) + ")");
+      Field(i == 0 ? "constants" : "", Numbered("c", i) + " = " + FormatFloat(file.Constant(i)) +
+                                           " (" + Numbered("r", kFirstConstantRegister + i) + ")");
     }
   }
 
@@ -179,10 +192,10 @@ std::optional<std::string_view> Mnemonic(uint8_t opcode) {
 }
 
 std::string RegisterName(const CompiledFile& file, uint8_t reg) {
-  if (reg < kFirstTemporaryRegister + kTemporaryCount) return "t" + to_string(reg);
+  if (reg < kFirstTemporaryRegister + kTemporaryCount) return Numbered("t", reg);
   if (reg >= kFirstMatrixRegister && reg <= kLastMatrixRegister) {
     const uint32_t cell = reg - kFirstMatrixRegister;
-    return kMatrixPrefix + to_string(cell / kMatrixColumns) + to_string(cell % kMatrixColumns);
+    return Numbered(kMatrixPrefix, cell / kMatrixColumns) + to_string(cell % kMatrixColumns);
   }
   if (reg >= kFirstParamRegister &&
       static_cast<size_t>(reg - kFirstParamRegister) < file.params.size()) {
@@ -190,23 +203,23 @@ std::string RegisterName(const CompiledFile& file, uint8_t reg) {
   }
   if (reg >= kFirstConstantRegister &&
       static_cast<size_t>(reg - kFirstConstantRegister) < file.constantBits.size()) {
-    return "c" + to_string(reg - kFirstConstantRegister);
+    return Numbered("c", reg - kFirstConstantRegister);
   }
   for (const NamedRegister& builtin : kBuiltinRegisters) {
     if (builtin.reg == reg) return builtin.name;
   }
-  return "r" + to_string(reg);
+  return Numbered("r", reg);
 }
 
 std::string InstructionText(const CompiledFile& file, const CompiledInstruction& instruction) {
   const std::optional<std::string_view> mnemonic = Mnemonic(instruction.opcode);
-  if (!mnemonic) return "unknown opcode " + to_string(instruction.opcode);
+  if (!mnemonic) return Numbered("unknown opcode ", instruction.opcode);
   std::string text = Padded(std::string(*mnemonic), kMnemonicWidth);
   text += RegisterName(file, instruction.dest) + ", ";
   switch (instruction.opcode) {
     case kOpCall: {
       const uint8_t function = instruction.a;
-      text += function < kFunctionCount ? kFunctionNames[function] : "function" + to_string(function);
+      text += function < kFunctionCount ? kFunctionNames[function] : Numbered("function", function);
       return text + "(" + RegisterName(file, instruction.b) + ")";
     }
     case kOpNegate:
@@ -215,10 +228,6 @@ std::string InstructionText(const CompiledFile& file, const CompiledInstruction&
     default:
       return text + RegisterName(file, instruction.a) + ", " + RegisterName(file, instruction.b);
   }
-}
-
-std::string FloatText(float value) {
-  return FormatFloat(value);
 }
 
 std::string Printable(std::string_view text) {
@@ -236,13 +245,43 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
-                          std::span<const ListedStatement> statements) {
+std::vector<ListedStatement> ListStatements(std::string_view script,
+                                            std::span<const StatementSpan> spans) {
+  std::vector<ListedStatement> statements;
+  statements.reserve(spans.size());
+  int64_t line = 0;
+  size_t counted = 0;  // line feeds are counted up to here
+  for (const StatementSpan& span : spans) {
+    const size_t offset = std::min(span.offset, script.size());
+    if (offset > counted) {
+      line += std::count(script.begin() + counted, script.begin() + offset, '\n');
+      counted = offset;
+    }
+    statements.push_back(
+        {line, script.substr(offset, span.length), span.firstInstruction, span.instructionCount});
+  }
+  return statements;
+}
+
+std::string FormatListingWith(std::string_view name, std::span<const uint8_t> bytes,
+                              std::span<const ListedStatement> statements) {
   CompiledFile file;
   FileProblem problem;
   std::optional<FileProblem> stop;
-  if (!ReadCompiledFile(bytes, file, &problem)) stop = problem;
+  if (!VerifyCompiledFile(bytes, file, &problem)) stop = problem;
   return Lister(name, file, statements).Run(stop);
+}
+
+std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes) {
+  return FormatListingWith(name, bytes, {});
+}
+
+std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
+                          std::string_view script, const CompileResult& compiled) {
+  if (!std::equal(bytes.begin(), bytes.end(), compiled.bytes.begin(), compiled.bytes.end())) {
+    return FormatListing(name, bytes);
+  }
+  return FormatListingWith(name, bytes, ListStatements(script, compiled.statements));
 }
 
 }  // namespace vetrasc

@@ -1,7 +1,5 @@
-// The text listing of a compiled file: its header fields by name, its
-// constants by value and one line per instruction, optionally below the
-// script statements that produced them. vetrasc-dump prints it; other
-// programs reach it through include/vetrasc/listing.h.
+// The parts of the listing (include/vetrasc/listing.h) that the dump tool's
+// JSON output and the tests use too.
 #ifndef VETRASC_COMPILER_LISTING_H_
 #define VETRASC_COMPILER_LISTING_H_
 
@@ -10,8 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/compiled_file_reader.h"
+#include "vetrasc/compiler.h"
+#include "vetrasc/listing.h"
 
 namespace vetrasc {
 
@@ -25,12 +26,14 @@ struct ListedStatement {
   uint32_t instructionCount = 0;
 };
 
-/// The listing of the compiled file `bytes`, headed by `name`. With
-/// `statements`, each one stands above the instructions it produced. A file
-/// that cannot be read whole is listed as far as it was read; a file that is
-/// not well-formed ends with an "invalid" line naming the reason and offset.
-std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
-                          std::span<const ListedStatement> statements = {});
+/// The statements of `spans`, a source map of `script`, with their lines.
+std::vector<ListedStatement> ListStatements(std::string_view script,
+                                            std::span<const StatementSpan> spans);
+
+/// FormatListing with each of `statements` above the instructions it
+/// produced; instructions that no statement claims stand where they are.
+std::string FormatListingWith(std::string_view name, std::span<const uint8_t> bytes,
+                              std::span<const ListedStatement> statements);
 
 /// The keyword of input source `value`, or none for a value out of range.
 std::optional<std::string_view> InputSourceName(uint32_t value);
@@ -44,8 +47,6 @@ std::optional<std::string_view> Mnemonic(uint8_t opcode);
 std::string RegisterName(const CompiledFile& file, uint8_t reg);
 /// One instruction without its offset: "mul   t1, Time, ScrollU".
 std::string InstructionText(const CompiledFile& file, const CompiledInstruction& instruction);
-/// The shortest text that reads back to the same float; "inf", "nan".
-std::string FloatText(float value);
 /// `text` with every byte outside printable ASCII written as \xHH, so that a
 /// hostile file cannot send control sequences to a terminal.
 std::string Printable(std::string_view text);

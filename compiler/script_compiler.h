@@ -40,8 +40,7 @@ class ScriptCompiler {
 
  private:
   // Diagnostics and the bytecode buffer (script_compiler.cpp).
-  void Reset(std::string_view text, DiagnosticSink* diagnostics,
-             std::vector<StatementSpan>* spans);
+  void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans);
   bool CopyBytes(std::vector<uint8_t>& bytes);
   void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
   void ReportAt(int64_t atLine, const char* message);
@@ -112,8 +111,8 @@ class ScriptCompiler {
   uint8_t* writePosition = buffer;
   bool failed = false;
   uint32_t parenDepth = 0;
-  uint32_t nestingDepth = 0;  // recursion depth of ParsePrimary
-  bool abandoned = false;            // a diagnostic ended the parse; report nothing more
+  uint32_t nestingDepth = 0;        // recursion depth of ParsePrimary
+  bool abandoned = false;           // a diagnostic ended the parse; report nothing more
   uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read
   SyntaxTree tree;
 };

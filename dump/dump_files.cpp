@@ -8,6 +8,7 @@
 
 #include "common/file_text.h"
 #include "compiler/compiled_file_verifier.h"
+#include "compiler/compiled_format.h"
 #include "compiler/listing.h"
 #include "dump/json_document.h"
 #include "vetrasc/compiler.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compiled_format.h"
+#include "compiler/number_text.h"
 
 namespace vetrasc {
 namespace {
@@ -28,9 +29,8 @@ Json Params(const CompiledFile& file) {
 }
 
 Json Flags(uint32_t flags) {
-  return {{"value", flags},
-          {"time", (flags & kUsesTime) != 0},
-          {"params", (flags & kUsesParams) != 0}};
+  return {
+      {"value", flags}, {"time", (flags & kUsesTime) != 0}, {"params", (flags & kUsesParams) != 0}};
 }
 
 // JSON has no infinities or NaNs: their value is null and the text says which.
@@ -40,7 +40,7 @@ Json Constants(const CompiledFile& file) {
     const float value = file.Constant(i);
     constants.push_back({{"register", kFirstConstantRegister + i},
                          {"value", std::isfinite(value) ? Json(value) : Json(nullptr)},
-                         {"text", FloatText(value)},
+                         {"text", FormatFloat(value)},
                          {"bits", file.constantBits[i]}});
   }
   return constants;
@@ -86,8 +86,10 @@ Json FileDocument(std::string_view name, const CompiledFile& file,
   if (file.version) document["version"] = *file.version;
   if (file.paramBlockSize) document["paramBlockSize"] = *file.paramBlockSize;
   if (file.paramCount) document["parameters"] = Params(file);
-  if (file.inputSource) document["input"] = Keyword(*file.inputSource, InputSourceName(*file.inputSource));
-  if (file.outputForm) document["output"] = Keyword(*file.outputForm, OutputFormName(*file.outputForm));
+  if (file.inputSource)
+    document["input"] = Keyword(*file.inputSource, InputSourceName(*file.inputSource));
+  if (file.outputForm)
+    document["output"] = Keyword(*file.outputForm, OutputFormName(*file.outputForm));
   if (file.flags) document["flags"] = Flags(*file.flags);
   if (file.constantCount) document["constants"] = Constants(file);
   if (file.codeSize) {

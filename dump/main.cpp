@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
       std::printf("vetrasc-dump %s\n", vetrasc::Version());
       return vetrasc::kExitOk;
     case vetrasc::Request::kUsageError:
-      std::fprintf(stderr,
-                   "vetrasc-dump: %s\nTry 'vetrasc-dump --help' for more information.\n",
+      std::fprintf(stderr, "vetrasc-dump: %s\nTry 'vetrasc-dump --help' for more information.\n",
                    error.c_str());
       return vetrasc::kExitUsage;
     case vetrasc::Request::kRun:

@@ -35,7 +35,8 @@ constexpr size_t kHelpColumn = 24;
 
 std::vector<option> LongOptions() {
   std::vector<option> options;
-  for (const OptionRow& row : kOptionRows) options.push_back({row.name, row.hasArgument, nullptr, row.key});
+  for (const OptionRow& row : kOptionRows)
+    options.push_back({row.name, row.hasArgument, nullptr, row.key});
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }

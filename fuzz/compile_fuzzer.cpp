@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
@@ -146,8 +147,8 @@ void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeed
     const size_t kept = std::min<size_t>(lexer.CurrentLength(), kMaxTokenLength);
     if (lexer.CurrentOffset() + lexer.CurrentLength() > text.size() ||
         text.substr(lexer.CurrentOffset(), kept) != lexer.CurrentText()) {
-      Abort("token %zu: \"%s\" is not at %zu+%zu", i, lexer.CurrentText(),
-            lexer.CurrentOffset(), lexer.CurrentLength());
+      Abort("token %zu: \"%s\" is not at %zu+%zu", i, lexer.CurrentText(), lexer.CurrentOffset(),
+            lexer.CurrentLength());
     }
   }
   // At the end every call fails, leaving the last kind and an empty text.
@@ -165,27 +166,18 @@ void CheckTokens(std::string_view input, std::string_view text, int64_t lineFeed
   }
 }
 
-uint32_t ReadU32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // The flags of a verified file must be those the reference finds in its tokens.
-void CheckFlags(const uint8_t* bytes, const std::vector<ReferenceToken>& tokens) {
+void CheckFlags(const CompiledFile& file, const std::vector<ReferenceToken>& tokens) {
   std::vector<std::string> names;
-  const char* name = reinterpret_cast<const char*>(bytes + kParamNamesOffset);
-  for (uint8_t i = 0; i < bytes[kParamCountOffset]; ++i, name += names.back().size() + 1) {
-    names.emplace_back(name);
-  }
-  const uint32_t paramBlockSize = ReadU32(bytes + kParamBlockSizeOffset);
-  // The block size counts from the parameter count; input and output follow it.
-  const uint32_t flags = ReadU32(bytes + kParamCountOffset + paramBlockSize + 8);
+  for (const CompiledParam& param : file.params) names.push_back(param.name);
+  const uint32_t flags = file.flags.value_or(0);
   const uint32_t expected = ReferenceFlags(tokens, names);
   if (flags != expected) Abort("flags %u, expected %u", flags, expected);
 }
 
 // The source map covers the code exactly, in order, each span inside the text.
-void CheckSourceMap(const CompileResult& result, std::string_view text) {
+void CheckSourceMap(const CompileResult& result, const CompiledFile& file,
+                    std::string_view text) {
   uint32_t next = 0;
   size_t textEnd = 0;
   for (const StatementSpan& span : result.statements) {
@@ -197,10 +189,8 @@ void CheckSourceMap(const CompileResult& result, std::string_view text) {
     next += span.instructionCount;
     textEnd = span.offset + span.length;
   }
-  const size_t codeBytes = size_t{next} * kInstructionSize;
-  if (codeBytes > result.bytes.size() ||
-      ReadU32(result.bytes.data() + result.bytes.size() - codeBytes - 4) != codeBytes) {
-    Abort("the source map covers %u instructions", next);
+  if (next != file.code.size()) {
+    Abort("the source map covers %u of %zu instructions", next, file.code.size());
   }
 }
 
@@ -220,8 +210,10 @@ void CheckOutcome(const CompileResult& result, uint32_t diagnosticCount, std::st
   if (!VerifyCompiledFile(result.bytes.data(), result.bytes.size(), &error)) {
     Abort("invalid compiled file: %s", error.c_str());
   }
-  CheckFlags(result.bytes.data(), tokens);
-  CheckSourceMap(result, text);
+  CompiledFile file;
+  if (!ReadCompiledFile(result.bytes, file, nullptr)) Abort("a verified file does not read");
+  CheckFlags(file, tokens);
+  CheckSourceMap(result, file, text);
 }
 
 void CheckSame(const CompileResult& expected, const CompileResult& actual, const char* how) {

@@ -22,10 +22,10 @@ struct Diagnostic {
 
 /// Where one statement of the body is in the text and in the code.
 struct StatementSpan {
-  size_t offset = 0;                // the statement's first byte in the text
-  size_t length = 0;                // through its ";"
-  uint32_t firstInstruction = 0;    // index (not byte offset) of its first instruction
-  uint32_t instructionCount = 0;    // 0 for a statement that emits no code
+  size_t offset = 0;              // the statement's first byte in the text
+  size_t length = 0;              // through its ";"
+  uint32_t firstInstruction = 0;  // index (not byte offset) of its first instruction
+  uint32_t instructionCount = 0;  // 0 for a statement that emits no code
 };
 
 /// Everything one compilation produced.

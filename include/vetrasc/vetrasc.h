@@ -25,8 +25,9 @@ int vetrasc_result_succeeded(const vetrasc_result* result);
  * length 0 and a NULL message. */
 size_t vetrasc_result_diagnostic_count(const vetrasc_result* result);
 long long vetrasc_result_diagnostic_line(const vetrasc_result* result, size_t index);
-size_t vetrasc_result_diagnostic_offset(const vetrasc_result* result, size_t index);  /* byte offset of its token */
-size_t vetrasc_result_diagnostic_length(const vetrasc_result* result, size_t index);  /* byte length of its token */
+/* The byte offset and length in the text of the diagnostic's token. */
+size_t vetrasc_result_diagnostic_offset(const vetrasc_result* result, size_t index);
+size_t vetrasc_result_diagnostic_length(const vetrasc_result* result, size_t index);
 /* NUL-terminated; valid until the result is freed. */
 const char* vetrasc_result_diagnostic_message(const vetrasc_result* result, size_t index);
 

@@ -8,12 +8,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                            \
-  do {                                                              \
-    if (!(condition)) {                                             \
+#define CHECK(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
       fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                   \
-    }                                                               \
+      ++failures;                                                     \
+    }                                                                 \
   } while (0)
 
 static const char kSpeedScript[] =
@@ -26,22 +26,22 @@ static const char kSpeedScript[] =
     "EndScript\n";
 
 static const unsigned char kSpeedFile[] = {
-    0x01, 0x00,                          /* version 1 */
-    0x07, 0x00, 0x00, 0x00,              /* paramBlockSize 7 */
-    0x01,                                /* one parameter */
-    'S',  'p',  'e',  'e',  'd',  0x00,  /* Speed and its NUL */
-    0x06, 0x00, 0x00, 0x00,              /* input "UV" */
-    0x00, 0x00, 0x00, 0x00,              /* output "TexCoord2" */
-    0x03, 0x00, 0x00, 0x00,              /* flags: UsesTime and UsesParams */
-    0x01, 0x00, 0x00, 0x00,              /* one constant */
-    0x00, 0x00, 0x00, 0x3F,              /* 0.5 */
-    0x18, 0x00, 0x00, 0x00,              /* 24 code bytes */
-    0x02, 0x26, 0x20, 0x01,              /* temporary 1 = Time * Speed */
-    0x07, 0x01, 0x00, 0x1C,              /* Mat30 = temporary 1 */
-    0x05, 0x00, 0x26, 0x01,              /* temporary 1 = Sin(Time) */
-    0x02, 0x01, 0x28, 0x01,              /* temporary 1 = temporary 1 * constant 0 */
-    0x00, 0x01, 0x28, 0x01,              /* temporary 1 = temporary 1 + constant 0 */
-    0x07, 0x01, 0x00, 0x1D,              /* Mat31 = temporary 1 */
+    0x01, 0x00,                        /* version 1 */
+    0x07, 0x00, 0x00, 0x00,            /* paramBlockSize 7 */
+    0x01,                              /* one parameter */
+    'S',  'p',  'e',  'e',  'd', 0x00, /* Speed and its NUL */
+    0x06, 0x00, 0x00, 0x00,            /* input "UV" */
+    0x00, 0x00, 0x00, 0x00,            /* output "TexCoord2" */
+    0x03, 0x00, 0x00, 0x00,            /* flags: UsesTime and UsesParams */
+    0x01, 0x00, 0x00, 0x00,            /* one constant */
+    0x00, 0x00, 0x00, 0x3F,            /* 0.5 */
+    0x18, 0x00, 0x00, 0x00,            /* 24 code bytes */
+    0x02, 0x26, 0x20, 0x01,            /* temporary 1 = Time * Speed */
+    0x07, 0x01, 0x00, 0x1C,            /* Mat30 = temporary 1 */
+    0x05, 0x00, 0x26, 0x01,            /* temporary 1 = Sin(Time) */
+    0x02, 0x01, 0x28, 0x01,            /* temporary 1 = temporary 1 * constant 0 */
+    0x00, 0x01, 0x28, 0x01,            /* temporary 1 = temporary 1 + constant 0 */
+    0x07, 0x01, 0x00, 0x1D,            /* Mat31 = temporary 1 */
 };
 
 static void TestGoodScript(void) {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 #include "tests/support/golden_files.h"
 #include "vetrasc/compiler.h"
 
@@ -118,8 +118,8 @@ TEST(CompileTest, SourceMapGivesEachStatementItsTextAndInstructions) {
     uint32_t instructions = 0;
     for (const StatementSpan& span : result.statements) {
       ASSERT_LE(span.offset + span.length, text.size());
-      spans.push_back({text.substr(span.offset, span.length), span.firstInstruction,
-                       span.instructionCount});
+      spans.push_back(
+          {text.substr(span.offset, span.length), span.firstInstruction, span.instructionCount});
       instructions += span.instructionCount;
     }
     EXPECT_EQ(spans, row.statements);

@@ -47,9 +47,12 @@ TEST(CompiledFileReaderTest, ReadsEveryFieldOfTheGoldenFile) {
   EXPECT_EQ(file.codeSize, 24u);
   EXPECT_EQ(file.codeOffset, 37u);
   const std::vector<CompiledInstruction> code = {
-      {kOpMultiply, kRegisterTime, kFirstParamRegister, 1}, {kOpMove, 1, 0, 28},
-      {kOpCall, kFunctionSin, kRegisterTime, 1},            {kOpMultiply, 1, 40, 1},
-      {kOpAdd, 1, 40, 1},                                   {kOpMove, 1, 0, 29}};
+      {kOpMultiply, kRegisterTime, kFirstParamRegister, 1},
+      {kOpMove, 1, 0, 28},
+      {kOpCall, kFunctionSin, kRegisterTime, 1},
+      {kOpMultiply, 1, 40, 1},
+      {kOpAdd, 1, 40, 1},
+      {kOpMove, 1, 0, 29}};
   EXPECT_EQ(file.code, code);
   EXPECT_EQ(file.InstructionOffset(5), 57u);
 }
@@ -70,19 +73,18 @@ TEST(CompiledFileReaderTest, TruncatedAtEveryLength) {
     size_t start;
     const char* name;
   };
-  const Field fields[] = {{0, "version"},         {2, "parameter block size"},
-                          {6, "parameter count"}, {13, "input source"},
-                          {17, "output form"},    {21, "flags"},
-                          {25, "constant count"}, {29, "constant pool"},
-                          {33, "code size"}};
+  const Field fields[] = {
+      {0, "version"},         {2, "parameter block size"}, {6, "parameter count"},
+      {13, "input source"},   {17, "output form"},         {21, "flags"},
+      {25, "constant count"}, {29, "constant pool"},       {33, "code size"}};
   for (size_t length = 0; length < kSpeedScriptFile.size(); ++length) {
     SCOPED_TRACE("length " + std::to_string(length));
     const Bytes bytes(kSpeedScriptFile.begin(), kSpeedScriptFile.begin() + length);
     CompiledFile file;
     const std::string problem = ReadProblem(bytes, file);
     if (length >= 37) {
-      EXPECT_EQ(problem, "code size 24, but " + std::to_string(length - 37) +
-                             " bytes follow at offset 33");
+      EXPECT_EQ(problem,
+                "code size 24, but " + std::to_string(length - 37) + " bytes follow at offset 33");
       EXPECT_EQ(file.code.size(), (length - 37) / 4);  // the whole instructions
     } else if (length >= 7 && length < 13) {
       EXPECT_EQ(problem, "parameter name without a NUL at offset 7");
@@ -132,14 +134,15 @@ const DamagedCase kDamagedCases[] = {
     {"ConstantsPastTheEnd", Patched(25, 30), "file ends inside the constant pool at offset 61"},
     {"CodeSizeNotMultipleOfFour", Patched(33, 23), "code size 23 is no multiple of 4 at offset 33"},
     {"CodeSizeShort", Patched(33, 20), "code size 20, but 24 bytes follow at offset 33"},
-    {"CodeSizeHuge", Patched(33, 0xFFFFFFFC), "code size 4294967292, but 24 bytes follow at offset 33"},
-    {"BytesAfterTheCode", WithTail(kSpeedScriptFile, 4), "code size 24, but 28 bytes follow at offset 33"},
+    {"CodeSizeHuge", Patched(33, 0xFFFFFFFC),
+     "code size 4294967292, but 24 bytes follow at offset 33"},
+    {"BytesAfterTheCode", WithTail(kSpeedScriptFile, 4),
+     "code size 24, but 28 bytes follow at offset 33"},
     {"OneByteOverTheLimit", WithTail(kSpeedScriptFile, kMaxBytecodeSize + 1 - 61),
      "file of 8193 bytes exceeds 8192 at offset 8192"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, DamagedFileTest, ::testing::ValuesIn(kDamagedCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedFileTest, ::testing::ValuesIn(kDamagedCases), CaseName());
 
 // Values out of range are the verifier's to judge: the layout still reads.
 TEST(CompiledFileReaderTest, ReadsFieldValuesOutOfRange) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 #include "tests/support/golden_files.h"
 
 namespace vetrasc {

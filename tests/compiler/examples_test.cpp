@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 #include "compiler/compiled_file_verifier.h"
 
 namespace vetrasc {

@@ -5,7 +5,7 @@
 
 #include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 
 namespace vetrasc {
 namespace {

@@ -1,3 +1,5 @@
+#include "compiler/lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/lexer.h"
 #include "compiler/token_kind.h"
 
 namespace vetrasc {
@@ -251,7 +252,8 @@ TEST(LexerTest, TokenPlacesInTheText) {
   const Row rows[] = {
       {"words, symbols and numbers", "ab = 1.5;", {{0, 2}, {3, 1}, {5, 3}, {8, 1}, {9, 0}}},
       {"after comments and line feeds", "# c\n\r\n  x", {{8, 1}, {9, 0}}},
-      {"a cut token keeps its whole length", std::string(300, 'a') + ";",
+      {"a cut token keeps its whole length",
+       std::string(300, 'a') + ";",
        {{0, 300}, {300, 1}, {301, 0}}},
       {"no token", "  # only", {{8, 0}}},
       {"the end is the first NUL", std::string("a\0b", 3), {{0, 1}, {1, 0}}},

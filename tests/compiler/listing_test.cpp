@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "compiler/compiled_format.h"
-#include "tests/compiler/compile_helper.h"
 #include "tests/support/golden_files.h"
+#include "tests/support/test_text.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -30,8 +29,8 @@ TEST(ListingTest, ExamplesMatchTheirGoldenListings) {
   for (const char* example : {"projector", "rotate", "water"}) {
     SCOPED_TRACE(example);
     const std::filesystem::path script = std::filesystem::path(VETRASC_EXAMPLES_DIR) / example;
-    const Compiled compiled = CompileText(ReadText(script.string() + ".txt"));
-    ASSERT_TRUE(compiled.ok);
+    const CompileResult compiled = Compile(ReadText(script.string() + ".txt"));
+    ASSERT_TRUE(compiled.succeeded);
     const std::string expected =
         ReadText(std::filesystem::path(VETRASC_GOLDEN_DIR) / (std::string(example) + ".listing"));
     ASSERT_FALSE(expected.empty());
@@ -51,13 +50,13 @@ TEST(ListingTest, FileWithoutParametersOrConstants) {
             "    0027  07 27 00 10  move  Mat00, Elapsed\n");
 }
 
-// Values no compiler writes are shown as they are, and a name cannot send
-// control sequences to the terminal.
+// Values no compiler writes are shown as they are, the first broken rule
+// ends the listing, and a name cannot send control sequences to the terminal.
 TEST(ListingTest, ValuesOutOfRange) {
   Bytes bytes = kSpeedScriptFile;
-  bytes[7] = 0x1B;  // "\x1Bpeed"
-  bytes[13] = 7;    // input source
-  bytes[17] = 4;    // output form
+  bytes[7] = 0x1B;   // "\x1Bpeed"
+  bytes[13] = 7;     // input source
+  bytes[17] = 4;     // output form
   bytes[21] = 0x0B;  // flags: time, params and bit 3
   bytes[37] = 10;    // opcode
   EXPECT_EQ(FormatListing("odd.kvb", bytes),
@@ -73,7 +72,8 @@ TEST(ListingTest, ValuesOutOfRange) {
             "    0045  05 00 26 01  call  t1, Sin(Time)\n"
             "    0049  02 01 28 01  mul   t1, t1, c0\n"
             "    0053  00 01 28 01  add   t1, t1, c0\n"
-            "    0057  07 01 00 1d  move  Mat31, t1\n");
+            "    0057  07 01 00 1d  move  Mat31, t1\n"
+            "  invalid     parameter name is no identifier at offset 7\n");
 }
 
 // A damaged file is listed up to where reading stopped, then the reason.
@@ -109,7 +109,7 @@ TEST(ListingTest, RegistersAndOperands) {
   } rows[] = {
       {{kOpAdd, 16, 31, 0}, "add   t0, Mat00, Mat33"},
       {{kOpSubtract, 32, 33, 15}, "sub   t15, Speed, r33"},  // 33: no parameter declared
-      {{kOpMultiply, 40, 41, 1}, "mul   t1, c0, r41"},      // 41: no constant pooled
+      {{kOpMultiply, 40, 41, 1}, "mul   t1, c0, r41"},       // 41: no constant pooled
       {{kOpDivide, 38, 39, 2}, "div   t2, Time, Elapsed"},
       {{kOpModulo, 72, 74, 3}, "mod   t3, LevelOffsetX, LevelOffsetZ"},
       {{kOpCall, kFunctionDegToRad, 75, 1}, "call  t1, DegToRad(r75)"},
@@ -123,24 +123,6 @@ TEST(ListingTest, RegistersAndOperands) {
   for (const auto& row : rows) EXPECT_EQ(InstructionText(file, row.instruction), row.text);
 }
 
-TEST(ListingTest, FloatsReadBackToTheSameBits) {
-  const struct {
-    float value;
-    const char* text;
-  } rows[] = {
-      {0.5f, "0.5"},
-      {0.1f, "0.1"},
-      {16777216.0f, "16777216"},
-      {1e10f, "1e+10"},
-      {std::numeric_limits<float>::denorm_min(), "1e-45"},
-      {std::numeric_limits<float>::max(), "3.4028235e+38"},
-      {std::numeric_limits<float>::infinity(), "inf"},
-      {-0.0f, "-0"},
-      {std::numeric_limits<float>::quiet_NaN(), "nan"},
-  };
-  for (const auto& row : rows) EXPECT_EQ(FloatText(row.value), row.text);
-}
-
 // Statements stand above their instructions, also those without code; a
 // statement over several lines shows each; code no statement claims is
 // listed where it stands.
@@ -150,7 +132,7 @@ TEST(ListingTest, StatementsAboveTheirInstructions) {
       {5, "Mat30 = Time\r\n  * Speed;", 0, 2},
       {8, "Mat31 = Sin(Time) * 0.5 + 0.5;", 3, 3},
   };
-  const std::string listing = FormatListing("speed.kvb", kSpeedScriptFile, statements);
+  const std::string listing = FormatListingWith("speed.kvb", kSpeedScriptFile, statements);
   const std::string code = listing.substr(listing.find("  code"));
   EXPECT_EQ(code,
             "  code        6 instructions, 24 bytes\n"
@@ -164,6 +146,42 @@ TEST(ListingTest, StatementsAboveTheirInstructions) {
             "    0049  02 01 28 01  mul   t1, t1, c0\n"
             "    0053  00 01 28 01  add   t1, t1, c0\n"
             "    0057  07 01 00 1d  move  Mat31, t1\n");
+}
+
+// The script's own source map, with lines counted from 0 and a script with
+// carriage returns; a compilation of other bytes adds no statements.
+TEST(ListingTest, ListingWithTheScript) {
+  const std::string script = WithCrLf(kSpeedScript);
+  const CompileResult compiled = Compile(script);
+  ASSERT_TRUE(compiled.succeeded);
+  const std::string listing = FormatListing("speed.kvb", compiled.bytes, script, compiled);
+  EXPECT_NE(listing.find("  code        6 instructions, 24 bytes\n"
+                         "  line 4      Mat30 = Time * Speed;\n"
+                         "    0037  02 26 20 01  mul   t1, Time, Speed\n"
+                         "    0041  07 01 00 1c  move  Mat30, t1\n"
+                         "  line 5      Mat31 = Sin(Time) * 0.5 + 0.5;\n"),
+            std::string::npos)
+      << listing;
+  const CompileResult other = Compile(kElapsedScript);
+  EXPECT_EQ(FormatListing("speed.kvb", compiled.bytes, kElapsedScript, other),
+            FormatListing("speed.kvb", compiled.bytes));
+}
+
+// Lines are counted across statements that span several, and statements
+// without code keep their place.
+TEST(ListingTest, StatementLines) {
+  const std::string script = "a;\n\nb =\n 1; c;d = 2;";
+  const std::vector<StatementSpan> spans = {
+      {0, 2, 0, 0}, {4, 7, 0, 1}, {12, 2, 1, 0}, {14, 6, 1, 1}};
+  const std::vector<ListedStatement> statements = ListStatements(script, spans);
+  ASSERT_EQ(statements.size(), 4u);
+  EXPECT_EQ(statements[0].line, 0);
+  EXPECT_EQ(statements[1].line, 2);
+  EXPECT_EQ(statements[1].text, "b =\n 1;");
+  EXPECT_EQ(statements[2].line, 3);
+  EXPECT_EQ(statements[2].text, "c;");
+  EXPECT_EQ(statements[3].line, 3);
+  EXPECT_EQ(statements[3].firstInstruction, 1u);
 }
 
 }  // namespace

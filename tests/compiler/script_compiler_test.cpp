@@ -7,7 +7,7 @@
 
 #include "compiler/compiled_format.h"
 #include "vetrasc/compiler.h"
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 
 namespace vetrasc {
 namespace {

@@ -31,7 +31,10 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compile_helper.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
+#include "vetrasc/vetrasc.h"
 
 namespace vetrasc {
 namespace {
@@ -39,16 +42,18 @@ namespace {
 // Allocation counting; only allocations made while armed count.
 struct AllocationCounter {
   bool armed = false;
-  uint64_t count = 0;   // allocations made while armed
-  uint64_t live = 0;    // of those, not yet released
-  uint64_t failAt = 0;  // the allocation that fails; 0 for none
-  bool failed = false;  // failAt was reached
+  uint64_t count = 0;      // allocations made while armed
+  uint64_t live = 0;       // of those, not yet released
+  uint64_t failAt = 0;     // the allocation that fails; 0 for none
+  bool failed = false;     // failAt was reached
+  bool failAfter = false;  // every allocation after failAt fails too
 };
 AllocationCounter counter;
 
 // Null when the armed counter says this allocation fails.
 void* Allocate(std::size_t size, std::size_t alignment) {
-  if (counter.armed && ++counter.count == counter.failAt) {
+  if (counter.armed &&
+      (++counter.count == counter.failAt || (counter.failAfter && counter.failed))) {
     counter.failed = true;
     return nullptr;
   }
@@ -146,10 +151,13 @@ using ::testing::ElementsAreArray;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
-/// Arms the counter for its lifetime; `failAt` 0 only counts.
+/// Arms the counter for its lifetime; `failAt` 0 only counts. With
+/// `failAfter`, memory runs out for good at `failAt`.
 class ArmedCounter {
  public:
-  explicit ArmedCounter(uint64_t failAt) { counter = AllocationCounter{true, 0, 0, failAt, false}; }
+  explicit ArmedCounter(uint64_t failAt, bool failAfter = false) {
+    counter = AllocationCounter{true, 0, 0, failAt, false, failAfter};
+  }
   ~ArmedCounter() { counter.armed = false; }
   ArmedCounter(const ArmedCounter&) = delete;
   ArmedCounter& operator=(const ArmedCounter&) = delete;
@@ -171,8 +179,7 @@ class DiagnosticRecorder final : public DiagnosticSink {
   void Report(int64_t line, std::string_view message, size_t, size_t) override {
     if (recordedCount == kMaxDiagnostics) return;
     std::snprintf(recorded[recordedCount++], kDiagnosticLength, "Line %lld: %.*s",
-                  static_cast<long long>(line), static_cast<int>(message.size()),
-                  message.data());
+                  static_cast<long long>(line), static_cast<int>(message.size()), message.data());
   }
 };
 
@@ -218,34 +225,103 @@ int EndScriptLine(const char* text) {
   return static_cast<int>(std::count(text, end, '\n'));
 }
 
+// The three ways in: the compiler object the tool's path uses, the library's
+// Compile, and the C interface.
+enum class Entry { kScriptCompiler, kCompile, kCInterface };
+
+const char* EntryName(Entry entry) {
+  switch (entry) {
+    case Entry::kScriptCompiler:
+      return "ScriptCompiler";
+    case Entry::kCompile:
+      return "Compile";
+    case Entry::kCInterface:
+      return "C interface";
+  }
+  return "";
+}
+
+constexpr Entry kEntries[] = {Entry::kScriptCompiler, Entry::kCompile, Entry::kCInterface};
+
 struct CompileRun {
   bool ok = false;
-  bool failed = false;  // the allocation chosen to fail was reached
-  uint64_t count = 0;   // allocations made
-  uint64_t live = 0;    // of those, still allocated besides the compiled bytes
+  bool noResult = false;  // the C interface gave NULL
+  bool failed = false;    // the allocation chosen to fail was reached
+  uint64_t count = 0;     // allocations made
+  uint64_t live = 0;      // of those, still allocated once the result is gone
   std::vector<uint8_t> bytes;
   std::vector<std::string> diagnostics;
 };
 
-// Compiles with a source map and every syntax node in an allocation of its
-// own, allocation `failAt` failing (0 for none).
-CompileRun CompileFailing(const char* text, uint64_t failAt) {
-  CompileRun run;
+// The compiled bytes, read while allocations are armed.
+uint8_t recordedBytes[kMaxBytecodeSize];
+size_t recordedSize = 0;
+
+void RecordBytes(const uint8_t* bytes, size_t size) {
+  recordedSize = std::min(size, sizeof recordedBytes);
+  if (recordedSize > 0) std::memcpy(recordedBytes, bytes, recordedSize);
+}
+
+void RecordResult(const CompileResult& result, CompileRun& run) {
+  DiagnosticRecorder recorder;
+  for (const Diagnostic& diagnostic : result.diagnostics) {
+    recorder.Report(diagnostic.line, diagnostic.message, diagnostic.offset, diagnostic.length);
+  }
+  run.ok = result.succeeded;
+  RecordBytes(result.bytes.data(), result.bytes.size());
+}
+
+// Compiles with a source map and every syntax node in an allocation of its own.
+void CompileWithCompiler(const char* text, CompileRun& run) {
   ScriptCompiler compiler(0);
   DiagnosticRecorder recorder;
-  std::vector<uint8_t> bytes;
+  CompileResult result;
+  run.ok = compiler.Compile(text, &recorder, true, result);
+  RecordBytes(result.bytes.data(), result.bytes.size());
+}
+
+void CompileThroughC(const char* text, CompileRun& run) {
+  vetrasc_result* result = vetrasc_compile(text, std::strlen(text));
+  run.noResult = result == nullptr;
+  if (run.noResult) return;
+  DiagnosticRecorder recorder;
+  for (size_t i = 0; i < vetrasc_result_diagnostic_count(result); ++i) {
+    recorder.Report(vetrasc_result_diagnostic_line(result, i),
+                    vetrasc_result_diagnostic_message(result, i), 0, 0);
+  }
+  run.ok = vetrasc_result_succeeded(result) == 1;
+  size_t size = 0;
+  const unsigned char* bytes = vetrasc_result_bytes(result, &size);
+  RecordBytes(bytes, size);
+  vetrasc_result_free(result);
+}
+
+// Compiles through `entry` with allocation `failAt` failing (0 for none), and
+// with `failAfter` every one after it too. Results are read into fixed
+// storage and released while allocations are still counted.
+CompileRun CompileFailing(const char* text, uint64_t failAt, Entry entry = Entry::kScriptCompiler,
+                          bool failAfter = false) {
+  CompileRun run;
   recordedCount = 0;
+  recordedSize = 0;
   {
-    ArmedCounter armed(failAt);
-    CompileResult result;
-    run.ok = compiler.Compile(text, &recorder, true, result);
+    ArmedCounter armed(failAt, failAfter);
+    switch (entry) {
+      case Entry::kScriptCompiler:
+        CompileWithCompiler(text, run);
+        break;
+      case Entry::kCompile:
+        RecordResult(Compile(text), run);
+        break;
+      case Entry::kCInterface:
+        CompileThroughC(text, run);
+        break;
+    }
     run.failed = armed.Failed();
     run.count = armed.Count();
-    bytes = std::move(result.bytes);
-    result = CompileResult{};
-    run.live = armed.Live() - (bytes.empty() ? 0 : 1);
+    run.live = armed.Live();
   }
-  run.bytes = std::move(bytes);
+  run.bytes.assign(recordedBytes, recordedBytes + recordedSize);
   run.diagnostics = RecordedDiagnostics();
   return run;
 }
@@ -266,29 +342,72 @@ class CompilerAllocationTest : public ::testing::TestWithParam<Script> {};
 
 TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
   const char* text = GetParam().text;
-  const CompileRun dry = CompileFailing(text, 0);
-  ASSERT_TRUE(dry.ok);
-  ASSERT_GT(dry.count, 0u) << "the replaced operator new saw no allocation";
-  const std::string copyFailed = "Line " + std::to_string(EndScriptLine(text)) + ": " + kCopyFailed;
+  const std::string copyFailed = At(EndScriptLine(text), kCopyFailed);
+  for (const Entry entry : kEntries) {
+    SCOPED_TRACE(EntryName(entry));
+    const CompileRun dry = CompileFailing(text, 0, entry);
+    ASSERT_TRUE(dry.ok);
+    ASSERT_GT(dry.count, 0u) << "the replaced operator new saw no allocation";
 
-  for (uint64_t n = 1;; ++n) {
-    ASSERT_LE(n, dry.count + 1);
-    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
-    const CompileRun run = CompileFailing(text, n);
-    EXPECT_EQ(run.live, 0u) << "blocks left allocated besides the compiled copy";
-    if (!run.failed) {
-      EXPECT_EQ(n, dry.count + 1);
-      EXPECT_TRUE(run.ok);
-      EXPECT_EQ(run.bytes, dry.bytes);
-      break;
+    for (uint64_t n = 1;; ++n) {
+      ASSERT_LE(n, dry.count + 1);
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
+      const CompileRun run = CompileFailing(text, n, entry);
+      EXPECT_EQ(run.live, 0u) << "blocks left allocated";
+      if (!run.failed) {
+        EXPECT_EQ(n, dry.count + 1);
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.bytes, dry.bytes);
+        break;
+      }
+      EXPECT_FALSE(run.ok);
+      EXPECT_TRUE(run.bytes.empty());
+      if (run.noResult) {
+        // The result itself is the C interface's first allocation.
+        EXPECT_EQ(entry, Entry::kCInterface);
+        EXPECT_EQ(n, 1u);
+      } else if (n < dry.count) {
+        ExpectOutOfMemory(run.diagnostics);
+      } else {
+        // The compiled copy comes last.
+        EXPECT_THAT(run.diagnostics, ElementsAreArray({copyFailed}));
+      }
     }
-    EXPECT_FALSE(run.ok);
-    EXPECT_TRUE(run.bytes.empty());
-    if (n < dry.count) {
-      ExpectOutOfMemory(run.diagnostics);
-    } else {
-      // The compiled copy comes last.
-      EXPECT_THAT(run.diagnostics, ElementsAreArray({copyFailed}));
+  }
+}
+
+// When memory runs out for good, even the diagnostics cannot be kept: the
+// result still says the compilation failed, and nothing leaks or throws.
+TEST_P(CompilerAllocationTest, RunningOutForGoodStillFails) {
+  const char* text = GetParam().text;
+  for (const Entry entry : {Entry::kCompile, Entry::kCInterface}) {
+    SCOPED_TRACE(EntryName(entry));
+    const uint64_t count = CompileFailing(text, 0, entry).count;
+    for (uint64_t n = 1; n <= count; ++n) {
+      SCOPED_TRACE("from allocation " + std::to_string(n) + " of " + std::to_string(count));
+      const CompileRun run = CompileFailing(text, n, entry, true);
+      EXPECT_TRUE(run.failed);
+      EXPECT_FALSE(run.ok);
+      EXPECT_TRUE(run.bytes.empty());
+      EXPECT_EQ(run.live, 0u) << "blocks left allocated";
+    }
+  }
+}
+
+// A diagnostic the result cannot keep gives way to "Out of memory" at its place.
+TEST(DiagnosticAllocationTest, ALostDiagnosticBecomesOutOfMemory) {
+  const char* text = "UserParams a;\nInput Foo;";
+  for (const Entry entry : {Entry::kCompile, Entry::kCInterface}) {
+    SCOPED_TRACE(EntryName(entry));
+    const CompileRun dry = CompileFailing(text, 0, entry);
+    ASSERT_THAT(dry.diagnostics, ElementsAreArray({"Line 1: Invalid input type"}));
+    for (uint64_t n = 1; n <= dry.count; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(dry.count));
+      const CompileRun run = CompileFailing(text, n, entry);
+      EXPECT_FALSE(run.ok);
+      EXPECT_EQ(run.live, 0u) << "blocks left allocated";
+      if (run.noResult) continue;
+      EXPECT_THAT(run.diagnostics, ElementsAreArray({std::string("Line 1: ") + kOutOfMemory}));
     }
   }
 }
@@ -322,27 +441,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 class FrontEndAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vetrasc-alloc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    std::ofstream(kScriptName, std::ios::binary) << kScriptText;
+    std::filesystem::current_path(directory.Path());
+    directory.WriteFile(kScriptName, kScriptText);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
 
-  static std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return directory.List(); }
 
   // Runs `operation` (which gives an exit status) with allocation `failAt`
   // failing; 0 only counts.
@@ -423,9 +528,7 @@ class FrontEndAllocationTest : public ::testing::Test {
         EXPECT_EQ(lines.back(), failed);
         break;
       case Phase::kCompiledCopy:
-        EXPECT_THAT(lines, ElementsAreArray({"Line " + std::to_string(EndScriptLine(kScriptText)) +
-                                                 ": " + kCopyFailed,
-                                             failed}));
+        EXPECT_THAT(lines, ElementsAreArray({At(EndScriptLine(kScriptText), kCopyFailed), failed}));
         break;
     }
   }
@@ -437,7 +540,7 @@ class FrontEndAllocationTest : public ::testing::Test {
     EXPECT_TRUE(VerifyCompiledFile(bytes.data(), bytes.size(), &error)) << error;
   }
 
-  std::filesystem::path directory;
+  ScopedTempDir directory;
   std::filesystem::path previous;
 };
 

@@ -17,10 +17,7 @@ using std::chrono::milliseconds;
 
 // A request to run a shell command.
 RunRequest Shell(const std::string& command) {
-  RunRequest request;
-  request.program = "/bin/sh";
-  request.args = {"-c", command};
-  return request;
+  return {.program = "/bin/sh", .args = {"-c", command}};
 }
 
 TEST(RunProgramTest, PassesInputAndCollectsBothStreams) {
@@ -82,9 +79,7 @@ TEST(RunProgramTest, StatusAndStandardErrorFailOnlyWhenTheCallerSaysSo) {
 }
 
 TEST(RunProgramTest, AProgramThatCannotStartFails) {
-  RunRequest request;
-  request.program = "/nonexistent/program";
-  EXPECT_NONFATAL_FAILURE(RunProgram(request),
+  EXPECT_NONFATAL_FAILURE(RunProgram({.program = "/nonexistent/program"}),
                           "cannot run /nonexistent/program: No such file or directory");
 }
 

@@ -4,10 +4,7 @@
 // that a process gets by default.
 #include <pthread.h>
 
-#include <cstring>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,30 +13,23 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiled_format.h"
-#include "vetrasc/compiler.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
+#include "tests/support/compile_helper.h"
 #include "tests/support/test_text.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
 
 constexpr size_t kSmallStack = 256 * 1024;
 constexpr size_t kDefaultStack = 8 * 1024 * 1024;
-
-constexpr char kHeader[] = "UserParams a, b;\nInput UV;\nOutput TexCoord2;\nBeginScript\n";
-constexpr int kBodyLine = 4;  // the zero-based line of the first statement
-constexpr char kTooLarge[] =
-    "Script is too large. Either reduce the script size or increase the size of the bytecode "
-    "buffers.";
-constexpr char kTooDeeplyNested[] =
-    "Expression is nested too deeply. Reduce the nesting of parentheses, unary minus signs and "
-    "function calls";
+constexpr int kBodyLine = 1;  // where ScriptWithBody puts the first statement
 
 // Diagnostics are counted by text, so millions of them cost no memory.
 struct Diagnostics final : public DiagnosticSink {
   void Report(int64_t line, std::string_view message, size_t, size_t) override {
-    const std::string text = "Line " + std::to_string(line) + ": " + std::string(message);
+    const std::string text = At(line, std::string(message));
     if (line < 0) allWellFormed = false;
     if (count++ == 0) first = text;
     last = text;
@@ -76,20 +66,11 @@ void RunOnStack(size_t stackSize, const std::function<void()>& work) {
 Outcome CompileOnStack(const std::string& text, size_t stackSize) {
   Outcome outcome;
   RunOnStack(stackSize, [&] {
-    CompileResult result =
-        Compile(text, {.diagnostics = &outcome.diagnostics, .sourceMap = false});
+    CompileResult result = Compile(text, {.diagnostics = &outcome.diagnostics, .sourceMap = false});
     outcome.ok = result.succeeded;
     outcome.bytes = std::move(result.bytes);
   });
   return outcome;
-}
-
-std::string Script(const std::string& body) {
-  return kHeader + body + "EndScript\n";
-}
-
-std::string LineText(int line, const char* message) {
-  return "Line " + std::to_string(line) + ": " + message;
 }
 
 struct NestingCase {
@@ -100,58 +81,68 @@ struct NestingCase {
 class DeepNestingTest : public testing::TestWithParam<NestingCase> {};
 
 TEST_P(DeepNestingTest, StopsAtTheBoundWithOneDiagnostic) {
-  const Outcome outcome = CompileOnStack(Script(GetParam().body), kDefaultStack);
+  const Outcome outcome = CompileOnStack(ScriptWithBody(GetParam().body), kDefaultStack);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.diagnostics.count, 1u);
-  EXPECT_EQ(outcome.diagnostics.first, LineText(kBodyLine, kTooDeeplyNested));
+  EXPECT_EQ(outcome.diagnostics.first, At(kBodyLine, kNestedTooDeeply));
 }
 
 constexpr size_t kMillion = 1000000;
 
 INSTANTIATE_TEST_SUITE_P(
     AMillionLevels, DeepNestingTest,
-    testing::Values(NestingCase{"Parentheses", "b = " + Repeat("(", kMillion) + "a" +
-                                                   Repeat(")", kMillion) + ";\n"},
-                    NestingCase{"UnaryMinus", "b = " + Repeat("-", kMillion) + "a;\n"},
+    testing::Values(NestingCase{"Parentheses",
+                                "b = " + Repeat("(", kMillion) + "a" + Repeat(")", kMillion) + ";"},
+                    NestingCase{"UnaryMinus", "b = " + Repeat("-", kMillion) + "a;"},
                     NestingCase{"FunctionCalls", "b = " + Repeat("Sin(", kMillion) + "a" +
-                                                     Repeat(")", kMillion) + ";\n"},
+                                                     Repeat(")", kMillion) + ";"},
                     NestingCase{"Unclosed", Repeat("(", kMillion)}),
     CaseName());
 
 TEST(StressTest, TenMillionStatementsWithoutCodeCompile) {
-  const Outcome outcome = CompileOnStack(Script(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
+  const Outcome outcome =
+      CompileOnStack(ScriptWithBody(Repeat("Time;\n", 10 * kMillion)), kSmallStack);
   ASSERT_TRUE(outcome.ok) << outcome.diagnostics.first;
-  // The header with two parameters, flags UsesTime, no constants, no code.
-  const uint8_t expected[] = {1, 0, 5, 0,         0, 0, 2, 'a', 0, 'b', 0, 6, 0, 0, 0, 0,
-                              0, 0, 0, kUsesTime, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0, 0};
-  EXPECT_EQ(outcome.bytes, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+  // The header with parameters a to e, flags UsesTime, no constants, no code.
+  const std::vector<uint8_t> expected = {
+      1,         0,                                       // version 1
+      11,        0,   0, 0,                               // paramBlockSize 11
+      5,         'a', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0,  // five parameters
+      6,         0,   0, 0,                               // input "UV"
+      0,         0,   0, 0,                               // output "TexCoord2"
+      kUsesTime, 0,   0, 0,                               // flags
+      0,         0,   0, 0,                               // no constants
+      0,         0,   0, 0,                               // no code
+  };
+  EXPECT_EQ(outcome.bytes, expected);
 }
 
 TEST(StressTest, MillionOperatorLeftChainReportsEveryByteThatDoesNotFit) {
-  const Outcome outcome = CompileOnStack(Script("b = a" + Repeat(" + a", kMillion) + ";\n"), kSmallStack);
+  const Outcome outcome =
+      CompileOnStack(ScriptWithBody("b = a" + Repeat(" + a", kMillion) + ";"), kSmallStack);
   EXPECT_FALSE(outcome.ok);
-  // 27 header bytes with parameters a and b, no constants; then a million
+  // 33 header bytes with parameters a to e, no constants; then a million
   // additions and the move, four bytes each, of which what fits is written.
-  constexpr size_t kCodeStart = 27 + 4;
+  constexpr size_t kCodeStart = 33 + 4;
   constexpr size_t kCodeBytes = 4 * (kMillion + 1);
   EXPECT_EQ(outcome.diagnostics.count, kCodeBytes - (kMaxBytecodeSize - kCodeStart));
-  EXPECT_EQ(outcome.diagnostics.first, LineText(kBodyLine + 1, kTooLarge));
-  EXPECT_EQ(outcome.diagnostics.last, LineText(kBodyLine + 1, kTooLarge));
+  EXPECT_EQ(outcome.diagnostics.first, At(kBodyLine + 1, kTooLarge));
+  EXPECT_EQ(outcome.diagnostics.last, At(kBodyLine + 1, kTooLarge));
 }
 
 TEST(StressTest, HundredMegabytesOfCommentsKeepLineNumbers) {
   constexpr size_t kLines = 100 * kMillion / 100;
   const std::string comments = Repeat("# " + std::string(97, 'c') + "\n", kLines);
-  const Outcome outcome = CompileOnStack(Script(comments + "x = 1;\n"), kSmallStack);
+  const Outcome outcome = CompileOnStack(ScriptWithBody(comments + "x = 1;"), kSmallStack);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.diagnostics.first,
-            LineText(kBodyLine + static_cast<int>(kLines), "Invalid variable found"));
+            At(kBodyLine + static_cast<int>(kLines), "Invalid variable found"));
 }
 
 TEST(StressTest, TenMegabytesOfRandomBytesEndInDiagnostics) {
   std::mt19937 random(20261220);
   std::uniform_int_distribution<int> byte(1, 255);  // no NUL: the whole text is read
-  for (const std::string& prefix : {std::string(), std::string(kHeader)}) {
+  for (const std::string& prefix : {std::string(), std::string(kBodyHeader)}) {
     std::string text = prefix;
     for (size_t i = 0; i < 10 * kMillion; ++i) text += static_cast<char>(byte(random));
     const Outcome outcome = CompileOnStack(text, kDefaultStack);
@@ -162,7 +153,7 @@ TEST(StressTest, TenMegabytesOfRandomBytesEndInDiagnostics) {
 }
 
 TEST(StressTest, NulEndsTheText) {
-  const std::string valid = Script("Mat00 = Time;\n");
+  const std::string valid = ScriptWithBody("Mat00 = Time;");
   std::string withTail = valid + std::string(1, '\0') + "garbage that is never read (((";
   const Outcome plain = CompileOnStack(valid, kSmallStack);
   const Outcome tailed = CompileOnStack(withTail, kSmallStack);
@@ -174,13 +165,14 @@ TEST(StressTest, NulEndsTheText) {
 TEST(StressTest, HighBytesAreSkippedInCommentsAndRejectedOutside) {
   std::string high;
   for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
-  const Outcome commented = CompileOnStack(Script("# " + high + "\nMat00 = Time;\n"), kSmallStack);
+  const Outcome commented =
+      CompileOnStack(ScriptWithBody("# " + high + "\nMat00 = Time;"), kSmallStack);
   EXPECT_TRUE(commented.ok) << commented.diagnostics.first;
   // Each high byte is a one-character name that resolves to nothing.
-  const Outcome bare = CompileOnStack(Script("Mat00 = " + high + ";\n"), kSmallStack);
+  const Outcome bare = CompileOnStack(ScriptWithBody("Mat00 = " + high + ";"), kSmallStack);
   EXPECT_FALSE(bare.ok);
-  EXPECT_EQ(bare.diagnostics.first, LineText(kBodyLine, "Invalid variable found"));
-  EXPECT_EQ(bare.diagnostics.last, LineText(kBodyLine, "Expected semicolon at end of line"));
+  EXPECT_EQ(bare.diagnostics.first, At(kBodyLine, "Invalid variable found"));
+  EXPECT_EQ(bare.diagnostics.last, At(kBodyLine, "Expected semicolon at end of line"));
 }
 
 }  // namespace

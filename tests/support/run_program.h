@@ -15,8 +15,7 @@ namespace vetrasc {
 /// loaded machine, and well inside CTest's own timeout.
 inline constexpr std::chrono::seconds kDefaultRunDeadline{60};
 
-/// One run of a program. Set the fields one by one: g++ warns about designated
-/// initializers that leave members out.
+/// One run of a program.
 struct RunRequest {
   std::string program;                 // path of the executable
   std::vector<std::string> args;       // after the program's own name

@@ -1,8 +1,9 @@
-// Shared helpers of the compiler tests: one call compiles a text and returns
-// everything a test compares (success, diagnostics, bytes), and small readers
-// pick the sections of a compiled file apart.
-#ifndef VETRASC_TESTS_COMPILER_COMPILE_HELPER_H_
-#define VETRASC_TESTS_COMPILER_COMPILE_HELPER_H_
+// Shared helpers of the compiler, stress and reliability tests: one call
+// compiles a text and returns everything a test compares (success,
+// diagnostics, bytes), and small readers pick the sections of a compiled file
+// apart.
+#ifndef VETRASC_TESTS_SUPPORT_COMPILE_HELPER_H_
+#define VETRASC_TESTS_SUPPORT_COMPILE_HELPER_H_
 
 #include <cstdint>
 #include <ostream>
@@ -87,4 +88,4 @@ std::vector<Instruction> CodeOfBody(const std::string& body);
 
 }  // namespace vetrasc
 
-#endif  // VETRASC_TESTS_COMPILER_COMPILE_HELPER_H_
+#endif  // VETRASC_TESTS_SUPPORT_COMPILE_HELPER_H_

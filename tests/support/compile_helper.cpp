@@ -1,4 +1,4 @@
-#include "tests/compiler/compile_helper.h"
+#include "tests/support/compile_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ CompiledFile Read(const std::vector<uint8_t>& bytes) {
   CompiledFile file;
   FileProblem problem;
   if (!ReadCompiledFile(bytes, file, &problem)) {
-    ADD_FAILURE() << "not a readable compiled file of " << bytes.size() << " bytes: "
-                  << problem.reason << " at offset " << problem.offset;
+    ADD_FAILURE() << "not a readable compiled file of " << bytes.size()
+                  << " bytes: " << problem.reason << " at offset " << problem.offset;
   }
   return file;
 }
