@@ -10,7 +10,9 @@
 #include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_format.h"
 #include "compiler/listing.h"
+#include "compiler/number_text.h"
 #include "vetrasc/compiler.h"
+#include "vetrasc/listing.h"
 
 namespace vetrasc {
 namespace {
@@ -97,7 +99,7 @@ void AddHeader(const CompiledFile& file, FieldList& fields) {
 void AddBody(const CompiledFile& file, FieldList& fields) {
   for (size_t i = 0; i < file.constantBits.size(); ++i) {
     fields.Add(file.constantsOffset + 4 * i, 4, "constant c" + to_string(i),
-               FloatText(file.Constant(i)));
+               FormatFloat(file.Constant(i)));
   }
   fields.Add(file.codeOffset - 4, 4, "code size", to_string(*file.codeSize));
   for (size_t i = 0; i < file.code.size(); ++i) {
@@ -116,25 +118,10 @@ std::string FieldsJson(const std::vector<uint8_t>& bytes) {
   return fields.Json();
 }
 
-// The statements of the source map with their text and line, for the listing.
-std::vector<ListedStatement> ListStatements(std::string_view text,
-                                            const std::vector<StatementSpan>& spans) {
-  std::vector<ListedStatement> statements;
-  size_t counted = 0;
-  int64_t line = 0;
-  for (const StatementSpan& span : spans) {
-    for (; counted < span.offset; ++counted) line += text[counted] == '\n' ? 1 : 0;
-    statements.push_back({line, text.substr(span.offset, span.length), span.firstInstruction,
-                          span.instructionCount});
-  }
-  return statements;
-}
-
 std::string ResultJson(std::string_view text, std::string_view name) {
   const CompileResult result = Compile(text);
   const std::string listing =
-      result.succeeded ? FormatListing(name, result.bytes, ListStatements(text, result.statements))
-                       : "";
+      result.succeeded ? FormatListing(name, result.bytes, text, result) : "";
   return std::string("{\"succeeded\":") + (result.succeeded ? "true" : "false") +
          ",\"diagnostics\":" + DiagnosticsJson(result.diagnostics) +
          ",\"bytes\":" + BytesJson(result.bytes) + ",\"listing\":" + Quoted(listing) +

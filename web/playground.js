@@ -103,7 +103,10 @@
 
   // ---------------------------------------------------------------------------
   // The highlighted layer: coloured tokens, error marks on the tokens that
-  // diagnostics name, and the messages at the end of their lines.
+  // diagnostics name, and the messages at the end of their lines. Only the
+  // lines in view and a margin around them are drawn, so a long script costs
+  // no more than a short one; no token spans a line feed, so each line is
+  // coloured on its own.
 
   function span(cls, text) {
     const element = document.createElement("span");
@@ -113,42 +116,50 @@
   }
 
   // Tokens of one class in a row become one span, so a million "(" cost one.
-  function colouredPieces(text) {
+  // Positions are in the whole text: the line starts at `base`.
+  function colouredPieces(line, base) {
     const pieces = [];
     let covered = 0;
-    scanTokens(text, (start, end, cls) => {
+    scanTokens(line, (start, end, cls) => {
       const last = pieces[pieces.length - 1];
-      if (last && last.cls === cls && last.end === start) {
-        last.end = end;
+      if (last && last.cls === cls && last.end === base + start) {
+        last.end = base + end;
       } else {
-        if (start > covered) pieces.push({start: covered, end: start, cls: ""});
-        pieces.push({start, end, cls});
+        if (start > covered) pieces.push({start: base + covered, end: base + start, cls: ""});
+        pieces.push({start: base + start, end: base + end, cls});
       }
       covered = end;
     });
-    if (covered < text.length) pieces.push({start: covered, end: text.length, cls: ""});
+    if (covered < line.length) pieces.push({start: base + covered, end: base + line.length, cls: ""});
     return pieces;
   }
 
-  // The pieces cut at every mark's edges, each part marked when a mark covers it.
+  // The pieces cut at every mark's edges, each part marked when a mark covers
+  // it. Coverage changes only at the edges: +1 at a start, -1 at an end.
   function markPieces(pieces, marks) {
-    const edges = [...new Set(marks.flatMap((m) => [m.start, m.end]))].sort((a, b) => a - b);
-    const marked = (start) => marks.some((m) => m.start <= start && start < m.end);
+    const change = new Map();
+    for (const mark of marks) {
+      change.set(mark.start, (change.get(mark.start) || 0) + 1);
+      change.set(mark.end, (change.get(mark.end) || 0) - 1);
+    }
+    const edges = [...change.keys()].sort((a, b) => a - b);
     const parts = [];
     let e = 0;
+    let depth = 0;
     for (const piece of pieces) {
       let start = piece.start;
-      while (e < edges.length && edges[e] <= start) ++e;
-      for (let k = e; k < edges.length && edges[k] < piece.end; ++k) {
-        parts.push({start, end: edges[k], cls: piece.cls, marked: marked(start)});
-        start = edges[k];
+      while (e < edges.length && edges[e] <= start) depth += change.get(edges[e++]);
+      while (e < edges.length && edges[e] < piece.end) {
+        parts.push({start, end: edges[e], cls: piece.cls, marked: depth > 0});
+        start = edges[e];
+        depth += change.get(edges[e++]);
       }
-      parts.push({start, end: piece.end, cls: piece.cls, marked: marked(start)});
+      parts.push({start, end: piece.end, cls: piece.cls, marked: depth > 0});
     }
     return parts;
   }
 
-  // Messages by the zero-based line the compiler gives them.
+  // Messages by the zero-based line the compiler gives them, each once.
   function messagesByLine(diagnostics) {
     const byLine = new Map();
     for (const d of diagnostics) {
@@ -158,57 +169,91 @@
     return byLine;
   }
 
-  // Appends text, putting each line's messages before its line feed.
-  function appendWithMessages(fragment, node, text, position, byLine) {
-    let start = 0;
-    for (let lf = text.indexOf("\n"); lf >= 0; lf = text.indexOf("\n", start)) {
-      fragment.append(node(text.slice(start, lf)));
-      const messages = byLine.get(position.line);
-      if (messages) fragment.append(span("message", "  " + messages.join(" · ")));
-      ++position.line;
-      fragment.append("\n");
-      start = lf + 1;
-    }
-    fragment.append(node(text.slice(start)));
+  function lineStartsOf(text) {
+    const starts = [0];
+    for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1)) starts.push(i + 1);
+    return starts;
   }
 
-  function renderHighlight(text, diagnostics) {
-    const marks = diagnostics.filter((d) => d.end > d.start);
-    const points = new Set(diagnostics.filter((d) => d.end === d.start).map((d) => d.start));
-    const byLine = messagesByLine(diagnostics);
-    const fragment = document.createDocumentFragment();
-    const position = {line: 0};
-    for (const part of markPieces(colouredPieces(text), marks)) {
-      if (points.has(part.start)) fragment.append(span("error-point", ""));
+  // What the layers draw, and the window of lines they hold.
+  const kMarginLines = 100;
+  const editor = {text: "", lineStarts: [0], marks: [], points: new Set(), byLine: new Map(),
+                  first: 0, last: -1, top: 0, left: 0, height: 0, lineHeight: 20};
+  const highlightLayer = document.createElement("div");
+  const gutterLayer = document.createElement("div");
+  ui.highlight.append(highlightLayer);
+  ui.gutter.append(gutterLayer);
+
+  function setEditorText(text, diagnostics) {
+    const spans = new Map();
+    for (const d of diagnostics) spans.set(`${d.start}:${d.end}`, {start: d.start, end: d.end});
+    Object.assign(editor, {
+      text, lineStarts: lineStartsOf(text), byLine: messagesByLine(diagnostics),
+      marks: [...spans.values()].filter((m) => m.end > m.start),
+      points: new Set([...spans.values()].filter((m) => m.end === m.start).map((m) => m.start)),
+    });
+    drawLines();
+  }
+
+  function appendLine(fragment, line) {
+    const start = editor.lineStarts[line];
+    const next = editor.lineStarts[line + 1];
+    const end = next === undefined ? editor.text.length : next - 1;
+    const marks = editor.marks.filter((m) => m.start < end && m.end > start);
+    for (const part of markPieces(colouredPieces(editor.text.slice(start, end), start), marks)) {
+      if (editor.points.has(part.start)) fragment.append(span("error-point", ""));
       const cls = (part.cls + (part.marked ? " error" : "")).trim();
-      const node = (piece) => (cls ? span(cls, piece) : document.createTextNode(piece));
-      appendWithMessages(fragment, node, text.slice(part.start, part.end), position, byLine);
+      const piece = editor.text.slice(part.start, part.end);
+      fragment.append(cls ? span(cls, piece) : piece);
     }
-    if (points.has(text.length)) fragment.append(span("error-point", ""));
-    const last = byLine.get(position.line);
-    if (last) fragment.append(span("message", "  " + last.join(" · ")));
-    // A last empty line still takes its height, as in the textarea.
-    fragment.append("\n ");
-    ui.highlight.replaceChildren(fragment);
+    if (editor.points.has(end)) fragment.append(span("error-point", ""));
+    const messages = editor.byLine.get(line);
+    if (messages) fragment.append(span("message", "  " + messages.join(" · ")));
+    fragment.append("\n");
   }
 
-  function renderGutter(text, diagnostics) {
-    const errorLines = new Set(diagnostics.map((d) => d.line));
-    let lines = 1;
-    for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1)) ++lines;
-    const fragment = document.createDocumentFragment();
-    for (let line = 0; line < lines; ++line) {
+  function drawLines() {
+    const lineCount = editor.lineStarts.length;
+    const topLine = Math.floor(editor.top / editor.lineHeight);
+    const visible = Math.ceil(editor.height / editor.lineHeight) + 1;
+    editor.first = Math.max(0, topLine - kMarginLines);
+    editor.last = Math.min(lineCount - 1, topLine + visible + kMarginLines);
+    const lines = document.createDocumentFragment();
+    const numbers = document.createDocumentFragment();
+    for (let line = editor.first; line <= editor.last; ++line) {
+      appendLine(lines, line);
       const number = String(line + 1) + "\n";
-      fragment.append(errorLines.has(line) ? span("error-line", number) : number);
+      numbers.append(editor.byLine.has(line) ? span("error-line", number) : number);
     }
-    ui.gutter.replaceChildren(fragment);
-    syncScroll();
+    highlightLayer.replaceChildren(lines);
+    gutterLayer.replaceChildren(numbers);
+    placeLayers();
   }
 
-  function syncScroll() {
-    ui.highlight.scrollTop = ui.script.scrollTop;
-    ui.highlight.scrollLeft = ui.script.scrollLeft;
-    ui.gutter.scrollTop = ui.script.scrollTop;
+  function placeLayers() {
+    const y = editor.first * editor.lineHeight - editor.top;
+    highlightLayer.style.transform = `translate(${-editor.left}px, ${y}px)`;
+    gutterLayer.style.transform = `translateY(${y}px)`;
+  }
+
+  // Scrolling moves the layers, and draws more lines near the window's edges.
+  function onEditorScroll() {
+    editor.top = ui.script.scrollTop;
+    editor.left = ui.script.scrollLeft;
+    const topLine = Math.floor(editor.top / editor.lineHeight);
+    const bottomLine = topLine + Math.ceil(editor.height / editor.lineHeight);
+    const lastLine = editor.lineStarts.length - 1;
+    const nearTop = editor.first > 0 && topLine < editor.first + kMarginLines / 2;
+    const nearBottom = editor.last < lastLine && bottomLine > editor.last - kMarginLines / 2;
+    if (nearTop || nearBottom) drawLines(); else placeLayers();
+  }
+
+  function watchEditorSize() {
+    editor.lineHeight = parseFloat(getComputedStyle(ui.script).lineHeight) || 20;
+    new ResizeObserver(() => {
+      editor.height = ui.script.clientHeight;
+      drawLines();
+    }).observe(ui.script);
   }
 
   // ---------------------------------------------------------------------------
@@ -452,8 +497,7 @@
     state.result = result;
     state.compiled = text;
     state.diagnostics = placeDiagnostics(text, result.diagnostics);
-    renderHighlight(text, state.diagnostics);
-    renderGutter(text, state.diagnostics);
+    setEditorText(text, state.diagnostics);
     renderDiagnostics(state.diagnostics);
     renderOutput(result);
     ui.save.disabled = !result.succeeded;
@@ -462,6 +506,9 @@
         : `${result.diagnostics.length} diagnostic${result.diagnostics.length === 1 ? "" : "s"}.`;
     // Says that the panes show the current text (the browser tests wait for it).
     document.body.dataset.compiled = "true";
+    if (performance.getEntriesByName("vetrasc-compiled").length === 0) {
+      performance.mark("vetrasc-compiled");  // for the load-time benchmark
+    }
   }
 
   // While a compilation runs, the layer follows the text at once and keeps the
@@ -472,8 +519,7 @@
     let same = 0;
     while (same < text.length && same < old.length && text[same] === old[same]) ++same;
     const kept = state.diagnostics.filter((d) => d.end < same);
-    renderHighlight(text, kept);
-    renderGutter(text, kept);
+    setEditorText(text, kept);
     document.body.dataset.compiled = "false";
     keepScriptInLink();
     requestCompile();
@@ -509,7 +555,8 @@
   function start() {
     addExampleButtons();
     ui.script.addEventListener("input", onScriptInput);
-    ui.script.addEventListener("scroll", syncScroll);
+    ui.script.addEventListener("scroll", onEditorScroll);
+    watchEditorSize();
     ui.name.addEventListener("input", onNameInput);
     ui.save.addEventListener("click", saveCompiled);
     ui.share.addEventListener("click", copyLink);
@@ -519,7 +566,10 @@
         load(shared.name, shared.text);
       }
     });
-    window.vetrascReady.then((api) => { ui.version.textContent = api.version; });
+    window.vetrascReady.then((api) => {
+      performance.mark("vetrasc-ready");
+      ui.version.textContent = api.version;
+    });
     state.worker = startWorker();
     const shared = scriptFromFragment();
     const [firstName, firstText] = Object.entries(examples)[0];

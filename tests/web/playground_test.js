@@ -179,7 +179,11 @@ const cases = [
     assert.ok(big.length > 100000);
     await pasteScript(page, big);
     assert.equal(await textOf(page, "#status"), "Compiled: 31 bytes.");
-    assert.equal(await page.$$eval("#gutter", (g) => g[0].textContent.split("\n").length - 1), 17004);
+    // Only the lines near the view are drawn; scrolling to the end draws the last ones.
+    assert.ok((await textOf(page, "#highlight")).length < 5000);
+    await page.$eval("#script", (script) => { script.scrollTop = script.scrollHeight; });
+    await page.waitForFunction(() => document.getElementById("gutter").textContent.endsWith("17004\n"));
+    assert.match(await textOf(page, "#highlight"), /Mat00 = Time;\nEndScript\n\n$/);
 
     await pasteScript(page, "UserParams; Input UV; Output TexCoord2; BeginScript\nMat00 = " +
                             "(".repeat(1000000));
