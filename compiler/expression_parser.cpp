@@ -4,15 +4,12 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-
-
-#include "compiler/ascii.h"
+#include "compiler/name_lookup.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
-
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
@@ -58,37 +55,28 @@ NodeId ScriptCompiler::ParseStatement() {
   if (abandoned) return kNoNode;
   switch (CurrentKind()) {
     case TokenKind::Semicolon:
-      if (parenDepth > 0) {
-        Report("Unable to find matching parenthesis before end of line");
-        return kNoNode;
-      }
+      if (parenDepth > 0) return Fail("Unable to find matching parenthesis before end of line");
       return left;
     case TokenKind::RightParen:
-      if (parenDepth == 0) {
-        Report("Too many closing parenthesis");
-        return kNoNode;
-      }
+      if (parenDepth == 0) return Fail("Too many closing parenthesis");
       NextToken();
       --parenDepth;
       return left;
     case TokenKind::EqualSign:
       return ParseAssignment(left);
     default:
-      Report("Invalid token");
-      return kNoNode;
+      return Fail("Invalid token");
   }
 }
 
 // assignment := name "=" expression; the token after it is the caller's.
 NodeId ScriptCompiler::ParseAssignment(NodeId target) {
   if (target == kNoNode || tree[target].kind != NodeKind::Leaf) {
-    Report("Invalid left hand statement in assignment");
-    return kNoNode;
+    return Fail("Invalid left hand statement in assignment");
   }
   const int reg = tree[target].value;
   if (reg >= kFirstConstantRegister && reg <= kLastConstantRegister) {
-    Report("Attempting to assign to a constant");
-    return kNoNode;
+    return Fail("Attempting to assign to a constant");
   }
   NextToken();
   const NodeId expression = ParseExpression();
@@ -141,8 +129,7 @@ NodeId ScriptCompiler::ParsePrimary() {
     case TokenKind::LeftParen:
       return ParseNested(&ScriptCompiler::ParseGroup);
     default:
-      Report("Invalid token found");
-      return kNoNode;
+      return Fail("Invalid token found");
   }
 }
 
@@ -157,16 +144,14 @@ NodeId ScriptCompiler::ParseGroup() {
 // would be asked for forever: it ends the parse instead.
 NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
   if (nestingDepth == kMaxNesting) {
-    Report(
+    abandoned = true;
+    return Fail(
         "Expression is nested too deeply. Reduce the nesting of parentheses, unary minus "
         "signs and function calls");
-    abandoned = true;
-    return kNoNode;
   }
   if (!NextToken()) {
-    ReportAt(lexer.TokenLine(), "Unexpected end of script");
     abandoned = true;
-    return kNoNode;
+    return FailAt(lexer.TokenLine(), "Unexpected end of script");
   }
   ++nestingDepth;
   const NodeId node = (this->*parse)();
@@ -190,66 +175,28 @@ NodeId ScriptCompiler::ParseName() {
   }
   uint8_t function;
   if (LookupFunction(CurrentText(), function)) return ParseCall(function);
-  Report("Invalid variable found");
-  return kNoNode;
+  return Fail("Invalid variable found");
 }
 
 // call := function "(" group
 NodeId ScriptCompiler::ParseCall(uint8_t function) {
   NextToken();
-  if (CurrentKind() != TokenKind::LeftParen) {
-    Report("Expected ( after function name");
-    return kNoNode;
-  }
+  if (CurrentKind() != TokenKind::LeftParen) return Fail("Expected ( after function name");
   const NodeId argument = ParseNested(&ScriptCompiler::ParseGroup);
   if (argument == kNoNode) return kNoNode;
   return MakeNode(NodeKind::Call, function, kNoNode, argument);
 }
 
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
-  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
-  for (const NamedRegister& builtin : kBuiltinRegisters) {
-    // Most names differ at the first letter; test it before the rest.
-    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
-        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
-      reg = builtin.reg;
-      return true;
-    }
+  if (LookupBuiltinRegister(name, reg)) return true;
+  if (IsMatrixName(name)) {
+    if (MatrixRegister(MatrixIndex(name), reg)) return true;
+    return Fail("Invalid matrix index");
   }
-  // Every name that begins with "Mat" is a matrix register, whatever follows.
-  if (StartsWithIgnoreCase(name, kMatrixPrefix))
-    return LookupMatrix(name + sizeof kMatrixPrefix - 1, reg);
   const int param = FindParam(name);
   if (param < 0) return false;
   reg = static_cast<uint8_t>(kFirstParamRegister + param);
   return true;
-}
-
-// The digits after "Mat" are row * 10 + column, read as a wrapping 32-bit
-// number; anything after them is ignored.
-bool ScriptCompiler::LookupMatrix(const char* digits, uint8_t& reg) {
-  uint32_t index = 0;
-  for (; IsDigit(static_cast<unsigned char>(*digits)); ++digits) {
-    index = index * 10 + static_cast<uint32_t>(*digits - '0');
-  }
-  const uint32_t row = index / 10;
-  const uint32_t column = index % 10;
-  if (row >= kMatrixRows || column >= kMatrixColumns) {
-    Report("Invalid matrix index");
-    return false;
-  }
-  reg = static_cast<uint8_t>(kFirstMatrixRegister + kMatrixColumns * row + column);
-  return true;
-}
-
-bool ScriptCompiler::LookupFunction(const char* name, uint8_t& number) {
-  for (uint8_t i = 0; i < kFunctionCount; ++i) {
-    if (EqualsIgnoreCase(name, kFunctionNames[i])) {
-      number = i;
-      return true;
-    }
-  }
-  return false;
 }
 
 int ScriptCompiler::AddConstant(float value) {

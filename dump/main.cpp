@@ -6,16 +6,30 @@
 #include "dump/options.h"
 #include "vetrasc/compiler.h"
 
+namespace {
+
+// Output that never reached standard output (a full disk, a closed pipe)
+// turns any run into a failure.
+int Finish(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("vetrasc-dump: cannot write standard output\n", stderr);
+    return vetrasc::kExitInvalid;
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   vetrasc::DumpOptions options;
   std::string error;
   switch (vetrasc::ParseOptions(argc, argv, options, error)) {
     case vetrasc::Request::kHelp:
       std::fputs(vetrasc::UsageText().c_str(), stdout);
-      return vetrasc::kExitOk;
+      return Finish(vetrasc::kExitOk);
     case vetrasc::Request::kVersion:
       std::printf("vetrasc-dump %s\n", vetrasc::Version());
-      return vetrasc::kExitOk;
+      return Finish(vetrasc::kExitOk);
     case vetrasc::Request::kUsageError:
       std::fprintf(stderr, "vetrasc-dump: %s\nTry 'vetrasc-dump --help' for more information.\n",
                    error.c_str());
@@ -23,5 +37,5 @@ int main(int argc, char** argv) {
     case vetrasc::Request::kRun:
       break;
   }
-  return vetrasc::DumpFiles(options);
+  return Finish(vetrasc::DumpFiles(options));
 }

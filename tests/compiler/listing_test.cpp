@@ -167,6 +167,21 @@ TEST(ListingTest, ListingWithTheScript) {
             FormatListing("speed.kvb", compiled.bytes));
 }
 
+// A statement that emits no code still stands in the listing.
+TEST(ListingTest, StatementWithoutCode) {
+  const std::string script =
+      "UserParams; Input UV; Output TexCoord2; BeginScript\nTime;\nMat00 = 1;\nEndScript\n";
+  const CompileResult compiled = Compile(script);
+  ASSERT_TRUE(compiled.succeeded);
+  const std::string listing = FormatListing("time.kvb", compiled.bytes, script, compiled);
+  EXPECT_NE(listing.find("  code        1 instruction, 4 bytes\n"
+                         "  line 1      Time;\n"
+                         "  line 2      Mat00 = 1;\n"
+                         "    0031  07 28 00 10  move  Mat00, c0\n"),
+            std::string::npos)
+      << listing;
+}
+
 // Lines are counted across statements that span several, and statements
 // without code keep their place.
 TEST(ListingTest, StatementLines) {

@@ -5,13 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/file_text.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
@@ -23,7 +22,7 @@
 namespace vetrasc {
 namespace {
 
-const std::string kSpeedFile(kSpeedScriptFile.begin(), kSpeedScriptFile.end());
+const std::string& kSpeedFile = kSpeedScriptContents;
 
 // Runs vetrasc-dump in `dir`; any status but 0, 1 and 2 fails the test.
 RunResult RunDump(const std::string& dir, const std::vector<std::string>& args,
@@ -38,8 +37,10 @@ RunResult RunDump(const std::string& dir, const std::vector<std::string>& args,
 }
 
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::string text;
+  std::string error;
+  EXPECT_TRUE(ReadFileText(path.string(), text, error)) << path << ": " << error;
+  return text;
 }
 
 // The example's script and compiled file, side by side in `dir`.
@@ -332,6 +333,23 @@ TEST(DumpTest, HelpAndVersion) {
   result = RunDump(dir.Path(), {"--version"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string("vetrasc-dump ") + Version() + "\n");
+}
+
+// Output lost on the way (here a full device) fails the run, help included.
+TEST(DumpTest, UnwritableStandardOutput) {
+  ScopedTempDir dir;
+  dir.WriteFile("good.kvb", kSpeedFile);
+  for (const char* option : {"--verify", "--json", "--help"}) {
+    SCOPED_TRACE(option);
+    RunRequest request;
+    request.program = "/bin/sh";
+    request.args = {"-c", "exec \"$0\" \"$1\" good.kvb > /dev/full", VETRASC_DUMP_EXECUTABLE,
+                    option};
+    request.dir = dir.Path();
+    const RunResult result = RunProgram(request);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vetrasc-dump: cannot write standard output\n");
+  }
 }
 
 TEST(DumpTest, UsageErrors) {

@@ -1,0 +1,10 @@
+#include "compiler/reporter.h"
+
+namespace vetrasc {
+
+void Reporter::ReportAt(int64_t line, const char* message) {
+  if (sink != nullptr) sink->Report(line, message, lexer.CurrentOffset(), lexer.CurrentLength());
+  failed = true;
+}
+
+}  // namespace vetrasc
