@@ -16,7 +16,8 @@ constexpr char kUri[] = "file:///water.txt";
 
 class ServerSession {
  public:
-  ServerSession() : server([this](const std::string& body) { written += lsp::FrameMessage(body); }) {}
+  ServerSession()
+      : server([this](const std::string& body) { written += lsp::FrameMessage(body); }) {}
 
   void Feed(const std::string& bytes) {
     reader.Feed(bytes, frames);

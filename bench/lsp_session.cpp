@@ -30,7 +30,9 @@ std::string TypicalScript() {
 }
 
 std::string InitializeMessages() {
-  return Frame({{"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}}) +
+  return Frame({{"id", 1},
+                {"method", "initialize"},
+                {"params", {{"capabilities", Json::object()}}}}) +
          Frame({{"method", "initialized"}, {"params", Json::object()}});
 }
 

@@ -28,28 +28,31 @@ std::string Notification(const std::string& method, const Json& params = Json::o
 }
 
 std::string Initialize() {
-  return Request(1, "initialize", {{"capabilities", Json::object()}}) +
-         Notification("initialized");
+  return Request(1, "initialize", {{"capabilities", Json::object()}}) + Notification("initialized");
 }
 
 std::string Open(const std::string& text) {
-  return Notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}});
+  return Notification(
+      "textDocument/didOpen",
+      {{"textDocument",
+        {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}});
 }
 
 std::string Append(const std::string& text, int version) {
   const Json end = {{"line", 1u << 30}, {"character", 0}};
-  return Notification("textDocument/didChange",
-                      {{"textDocument", {{"uri", kUri}, {"version", version}}},
-                       {"contentChanges", {{{"range", {{"start", end}, {"end", end}}}, {"text", text}}}}});
+  return Notification(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", kUri}, {"version", version}}},
+       {"contentChanges", {{{"range", {{"start", end}, {"end", end}}}, {"text", text}}}}});
 }
 
 Json At(Position position) {
   return {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(position)}};
 }
 
-std::string ShutdownAndExit() { return Request(1000, "shutdown") + Notification("exit"); }
+std::string ShutdownAndExit() {
+  return Request(1000, "shutdown") + Notification("exit");
+}
 
 struct Session {
   RunResult run;
@@ -67,7 +70,8 @@ struct Session {
   std::vector<int> StreamErrors() const {
     std::vector<int> codes;
     for (const Json& message : messages) {
-      if (message.contains("error") && message["id"].is_null()) codes.push_back(message["error"]["code"]);
+      if (message.contains("error") && message["id"].is_null())
+        codes.push_back(message["error"]["code"]);
     }
     return codes;
   }
@@ -99,18 +103,19 @@ constexpr char kHeader[] = "UserParams Speed;\nInput UV;\nOutput TexCoord2;\nBeg
 
 TEST(ProtocolTest, EditingSession) {
   const std::string text = std::string(kHeader) + "Mat00 = Time * Sped;\nEndScript\n";
-  const Json fix = {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                    {"contentChanges",
-                     {{{"range", {{"start", {{"line", 4}, {"character", 17}}},
-                                  {"end", {{"line", 4}, {"character", 17}}}}},
-                       {"text", "e"}}}}};
-  const Session session =
-      RunServer(Initialize() + Open(text) + Notification("textDocument/didChange", fix) +
-          Request(2, "textDocument/hover", At({4, 16})) +
-          Request(3, "textDocument/completion", At({4, 8})) +
-          Request(4, "textDocument/definition", At({4, 16})) +
-          Request(5, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}) +
-          ShutdownAndExit());
+  const Json fix = {
+      {"textDocument", {{"uri", kUri}, {"version", 2}}},
+      {"contentChanges",
+       {{{"range",
+          {{"start", {{"line", 4}, {"character", 17}}}, {"end", {{"line", 4}, {"character", 17}}}}},
+         {"text", "e"}}}}};
+  const Session session = RunServer(
+      Initialize() + Open(text) + Notification("textDocument/didChange", fix) +
+      Request(2, "textDocument/hover", At({4, 16})) +
+      Request(3, "textDocument/completion", At({4, 8})) +
+      Request(4, "textDocument/definition", At({4, 16})) +
+      Request(5, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}) +
+      ShutdownAndExit());
   EXPECT_EQ(session.run.status, 0);
   EXPECT_EQ(session.run.err, "");
   EXPECT_EQ(session.Response(1)["result"]["capabilities"]["positionEncoding"], "utf-16");
@@ -141,7 +146,8 @@ TEST(ProtocolTest, DamagedStreams) {
   };
   const Case cases[] = {
       {"malformed JSON", FrameMessage("{\"jsonrpc\": \"2.0\", \"id\": 8,"), {kParseError}},
-      {"invalid UTF-8", FrameMessage("{\"jsonrpc\":\"2.0\",\"method\":\"\xC3\x28\"}"),
+      {"invalid UTF-8",
+       FrameMessage("{\"jsonrpc\":\"2.0\",\"method\":\"\xC3\x28\"}"),
        {kParseError}},
       {"missing Content-Length", "Content-Type: x\r\n\r\n" + body, {kParseError}},
       {"Content-Length too short", "Content-Length: 5\r\n\r\n" + body, {kParseError}},
@@ -149,13 +155,15 @@ TEST(ProtocolTest, DamagedStreams) {
        "Content-Length: " + std::to_string(body.size() + 30) + "\r\n\r\n" + body +
            Notification("initialized"),
        {kParseError}},
-      {"header of a million bytes", "X: " + std::string(1000000, 'h') + "\r\n" + FrameMessage(body),
+      {"header of a million bytes",
+       "X: " + std::string(1000000, 'h') + "\r\n" + FrameMessage(body),
        {kParseError}},
       {"body over 64 MiB",
        "Content-Length: 67108865\r\n\r\n[" + std::string(67108863, ' ') + "]",
        {kParseError}},
       {"JSON nested a million deep",
-       FrameMessage(std::string(1000000, '[') + std::string(1000000, ']')), {kInvalidRequest}},
+       FrameMessage(std::string(1000000, '[') + std::string(1000000, ']')),
+       {kInvalidRequest}},
       {"positions past the end",
        Request(8, "textDocument/hover", At({4000000000, 4000000000})) +
            Request(9, "textDocument/completion", At({7, 1u << 31})),
@@ -165,8 +173,9 @@ TEST(ProtocolTest, DamagedStreams) {
        {}},
   };
   for (const Case& c : cases) {
-    const Session session = RunServer(Initialize() + Open(kHeader) + c.damage +
-                                Request(99, "textDocument/hover", At({0, 12})) + ShutdownAndExit());
+    const Session session =
+        RunServer(Initialize() + Open(kHeader) + c.damage +
+                  Request(99, "textDocument/hover", At({0, 12})) + ShutdownAndExit());
     EXPECT_EQ(session.run.status, 0) << c.name;
     EXPECT_EQ(session.StreamErrors(), c.errors) << c.name;
     EXPECT_TRUE(session.Response(99)["result"].is_object()) << c.name;
@@ -175,7 +184,7 @@ TEST(ProtocolTest, DamagedStreams) {
 
 TEST(ProtocolTest, RequestsBeforeInitialize) {
   const Session session = RunServer(Request(2, "textDocument/hover", At({0, 0})) +
-                              Open("UserParams;") + Initialize() + ShutdownAndExit());
+                                    Open("UserParams;") + Initialize() + ShutdownAndExit());
   EXPECT_EQ(session.Response(2)["error"]["code"], kServerNotInitialized);
   EXPECT_TRUE(session.Published().empty());
   EXPECT_EQ(session.run.status, 0);
@@ -190,18 +199,18 @@ TEST(ProtocolTest, DocumentOf100Megabytes) {
     while (text.size() < 50000000) text += line;
     return text;
   }();
-  const Session session = RunServer(Initialize() + Open(kHeader) + Append(comments, 2) +
-                              Append(comments + "Mat00 = Speed;\nEndScript\n", 3) +
-                              Request(2, "textDocument/hover", At({1000004, 9})) +
-                              ShutdownAndExit());
+  const Session session =
+      RunServer(Initialize() + Open(kHeader) + Append(comments, 2) +
+                Append(comments + "Mat00 = Speed;\nEndScript\n", 3) +
+                Request(2, "textDocument/hover", At({1000004, 9})) + ShutdownAndExit());
   EXPECT_EQ(session.run.status, 0);
   const std::vector<Json> published = session.Published();
   ASSERT_EQ(published.size(), 3u);
   EXPECT_EQ(published[1][0]["message"], "Invalid token found");
   EXPECT_EQ(published[2], Json::array());
-  EXPECT_NE(session.Response(2)["result"]["contents"]["value"].get<std::string>().find(
-                "parameter 0"),
-            std::string::npos);
+  EXPECT_NE(
+      session.Response(2)["result"]["contents"]["value"].get<std::string>().find("parameter 0"),
+      std::string::npos);
 }
 
 TEST(ProtocolTest, ExitStatus) {
