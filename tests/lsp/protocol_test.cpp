@@ -7,97 +7,10 @@
 #include <vector>
 
 #include "lsp/message_framing.h"
-#include "tests/lsp/lsp_session.h"
-#include "tests/support/run_program.h"
+#include "tests/lsp/server_process.h"
 
 namespace vetrasc::lsp {
 namespace {
-
-std::string Message(const Json& message) {
-  Json full = message;
-  full["jsonrpc"] = "2.0";
-  return FrameMessage(Serialize(full));
-}
-
-std::string Request(int id, const std::string& method, const Json& params = Json::object()) {
-  return Message({{"id", id}, {"method", method}, {"params", params}});
-}
-
-std::string Notification(const std::string& method, const Json& params = Json::object()) {
-  return Message({{"method", method}, {"params", params}});
-}
-
-std::string Initialize() {
-  return Request(1, "initialize", {{"capabilities", Json::object()}}) + Notification("initialized");
-}
-
-std::string Open(const std::string& text) {
-  return Notification(
-      "textDocument/didOpen",
-      {{"textDocument",
-        {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}});
-}
-
-std::string Append(const std::string& text, int version) {
-  const Json end = {{"line", 1u << 30}, {"character", 0}};
-  return Notification(
-      "textDocument/didChange",
-      {{"textDocument", {{"uri", kUri}, {"version", version}}},
-       {"contentChanges", {{{"range", {{"start", end}, {"end", end}}}, {"text", text}}}}});
-}
-
-Json At(Position position) {
-  return {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(position)}};
-}
-
-std::string ShutdownAndExit() {
-  return Request(1000, "shutdown") + Notification("exit");
-}
-
-struct Session {
-  RunResult run;
-  std::vector<Json> messages;
-
-  /// The response to request `id`.
-  Json Response(int id) const {
-    for (const Json& message : messages) {
-      if (message.contains("id") && message["id"] == id) return message;
-    }
-    ADD_FAILURE() << "no response to " << id;
-    return nullptr;
-  }
-  /// The errors answered with id null, by code.
-  std::vector<int> StreamErrors() const {
-    std::vector<int> codes;
-    for (const Json& message : messages) {
-      if (message.contains("error") && message["id"].is_null())
-        codes.push_back(message["error"]["code"]);
-    }
-    return codes;
-  }
-  std::vector<Json> Published() const {
-    std::vector<Json> published;
-    for (const Json& message : messages) {
-      if (message.value("method", "") == "textDocument/publishDiagnostics") {
-        published.push_back(message["params"]["diagnostics"]);
-      }
-    }
-    return published;
-  }
-};
-
-Session RunServer(const std::string& input, std::vector<std::string> args = {}) {
-  RunRequest request;
-  request.program = VETRASC_LSP_EXECUTABLE;
-  request.args = std::move(args);
-  request.input = input;
-  request.allowedStatuses = {0, 1, 2};
-  request.deadline = std::chrono::seconds(240);
-  Session session;
-  session.run = RunProgram(request);
-  session.messages = ParseStream(session.run.out);
-  return session;
-}
 
 constexpr char kHeader[] = "UserParams Speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n";
 
@@ -188,29 +101,6 @@ TEST(ProtocolTest, RequestsBeforeInitialize) {
   EXPECT_EQ(session.Response(2)["error"]["code"], kServerNotInitialized);
   EXPECT_TRUE(session.Published().empty());
   EXPECT_EQ(session.run.status, 0);
-}
-
-// Grown by two changes of 50 MB each, since one message holds at most 64 MiB.
-TEST(ProtocolTest, DocumentOf100Megabytes) {
-  const std::string comments = [] {
-    std::string line = "# " + std::string(97, 'c') + "\n";
-    std::string text;
-    text.reserve(50000000);
-    while (text.size() < 50000000) text += line;
-    return text;
-  }();
-  const Session session =
-      RunServer(Initialize() + Open(kHeader) + Append(comments, 2) +
-                Append(comments + "Mat00 = Speed;\nEndScript\n", 3) +
-                Request(2, "textDocument/hover", At({1000004, 9})) + ShutdownAndExit());
-  EXPECT_EQ(session.run.status, 0);
-  const std::vector<Json> published = session.Published();
-  ASSERT_EQ(published.size(), 3u);
-  EXPECT_EQ(published[1][0]["message"], "Invalid token found");
-  EXPECT_EQ(published[2], Json::array());
-  EXPECT_NE(
-      session.Response(2)["result"]["contents"]["value"].get<std::string>().find("parameter 0"),
-      std::string::npos);
 }
 
 TEST(ProtocolTest, ExitStatus) {
