@@ -28,9 +28,9 @@ install_missing() {
 }
 
 install_missing
-(cd "$root" && cmake --workflow --preset release >/dev/null)
-vetrasc="$root/build/release/vetrasc"
-generate="$root/build/release/bench/bench_generate"
+(cd "$root" && cmake --workflow --preset bench >/dev/null)
+vetrasc="$root/build/bench/vetrasc"
+generate="$root/build/bench/bench/bench_generate"
 luac=$(command -v luac5.4)
 
 work=$(mktemp -d)

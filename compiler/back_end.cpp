@@ -3,7 +3,9 @@
 // Bodies chain their statements through right links and operator chains nest
 // on the left, both without bound, so the walks follow parent links instead
 // of recursing: any tree is walked in constant stack space.
-#include "compiler/script_compiler.h"
+#include "compiler/back_end.h"
+
+#include "compiler/compiled_format.h"
 
 namespace vetrasc {
 namespace {
@@ -71,19 +73,68 @@ void RewriteAssignments(SyntaxTree& tree, NodeId root) {
   }
 }
 
+// Statement by statement, in source order; with a source map each span
+// learns where its instructions are.
+void EmitStatements(const SyntaxTree& tree, NodeId body, std::vector<StatementSpan>* statements,
+                    BytecodeBuffer& buffer) {
+  const uint32_t codeStart = buffer.BytesWritten();
+  const auto instructionsWritten = [&buffer, codeStart] {
+    return (buffer.BytesWritten() - codeStart) / kInstructionSize;
+  };
+  NodeId link = body;
+  if (statements == nullptr) {
+    for (; link != kNoNode; link = tree[link].right) EmitCode(tree, tree[link].left, buffer);
+    return;
+  }
+  for (StatementSpan& span : *statements) {
+    span.firstInstruction = instructionsWritten();
+    if (span.instructionCount == 0) continue;
+    EmitCode(tree, tree[link].left, buffer);
+    link = tree[link].right;
+    span.instructionCount = instructionsWritten() - span.firstInstruction;
+  }
+}
+
+// One byte at a time: a code section that overflows fills the buffer to its
+// last byte and reports each byte that does not fit.
+void EmitInstruction(const SyntaxTree& tree, const SyntaxNode& node, BytecodeBuffer& buffer) {
+  const int a = node.kind == NodeKind::Call ? node.value : RegisterOf(tree, node.left);
+  buffer.AppendU8(static_cast<uint8_t>(node.kind));
+  buffer.AppendU8(static_cast<uint8_t>(a));
+  buffer.AppendU8(static_cast<uint8_t>(RegisterOf(tree, node.right)));
+  buffer.AppendU8(node.reg);
+}
+
 }  // namespace
 
-bool ScriptCompiler::AllocateRegisters(NodeId root, uint32_t depth) {
+// A body without statements gets the back end too: no flags of its own, no code.
+bool EmitBody(SyntaxTree& tree, const ParsedBody& body, std::vector<StatementSpan>* statements,
+              BytecodeBuffer& buffer, Reporter& reporter) {
+  if (body.statements != kNoNode && !AllocateRegisters(tree, body.statements, 0, reporter)) {
+    return false;
+  }
+  buffer.WriteU32At(ComputeFlags(tree, body.statements) | body.leafStatementFlags,
+                    body.flagsOffset);
+  EmitConstants(body.constants, buffer);
+  // The code size is known only after the code is emitted.
+  const uint32_t codeSizeOffset = buffer.BytesWritten();
+  buffer.AppendU32(0);
+  const uint32_t codeStart = buffer.BytesWritten();
+  EmitStatements(tree, body.statements, statements, buffer);
+  buffer.WriteU32At(buffer.BytesWritten() - codeStart, codeSizeOffset);
+  return true;
+}
+
+bool AllocateRegisters(SyntaxTree& tree, NodeId root, uint32_t depth, Reporter& reporter) {
   for (NodeId n = root; n != kNoNode; n = NextInPreOrder(tree, n, root)) {
     const uint32_t d = DepthOf(tree, n, root, depth);
     SyntaxNode& node = tree[n];
     node.reg = 0;
     if (node.kind == NodeKind::Leaf) continue;
     if (d >= kTemporaryCount) {
-      Report(
+      return reporter.Fail(
           "Too deep of tree. Unable to process file. Either increase stack size or simplify "
           "line.");
-      return false;
     }
     node.reg = static_cast<uint8_t>(d);
   }
@@ -92,7 +143,7 @@ bool ScriptCompiler::AllocateRegisters(NodeId root, uint32_t depth) {
 }
 
 // Runs on the allocated tree, where assignment targets are gone: only reads count.
-uint32_t ScriptCompiler::ComputeFlags(NodeId root) const {
+uint32_t ComputeFlags(const SyntaxTree& tree, NodeId root) {
   if (root == kNoNode) return 0;
   uint32_t flags = 0;
   for (NodeId n = FirstInPostOrder(tree, root); n != kNoNode; n = NextInPostOrder(tree, n, root)) {
@@ -101,56 +152,25 @@ uint32_t ScriptCompiler::ComputeFlags(NodeId root) const {
   return flags;
 }
 
-uint32_t ScriptCompiler::LeafFlags(const SyntaxNode& node) {
+uint32_t LeafFlags(const SyntaxNode& node) {
   if (node.kind != NodeKind::Leaf) return 0;
   if (node.value >= kFirstParamRegister && node.value <= kLastParamRegister) return kUsesParams;
   if (node.value == kRegisterTime || node.value == kRegisterElapsed) return kUsesTime;
   return 0;
 }
 
-void ScriptCompiler::EmitConstants() {
-  buffer.AppendU32(constantCount);
-  for (uint32_t i = 0; i < constantCount; ++i) buffer.AppendFloat(constants[i]);
+void EmitConstants(std::span<const float> constants, BytecodeBuffer& buffer) {
+  buffer.AppendU32(static_cast<uint32_t>(constants.size()));
+  for (const float constant : constants) buffer.AppendFloat(constant);
 }
 
-// Statement by statement, in source order; with a source map each span
-// learns where its instructions are.
-void ScriptCompiler::EmitStatements(NodeId body) {
-  const uint32_t codeStart = buffer.BytesWritten();
-  NodeId link = body;
-  if (statements == nullptr) {
-    for (; link != kNoNode; link = tree[link].right) EmitCode(tree[link].left);
-    return;
-  }
-  for (StatementSpan& span : *statements) {
-    span.firstInstruction = InstructionsWritten(codeStart);
-    if (span.instructionCount == 0) continue;
-    EmitCode(tree[link].left);
-    link = tree[link].right;
-    span.instructionCount = InstructionsWritten(codeStart) - span.firstInstruction;
-  }
-}
-
-uint32_t ScriptCompiler::InstructionsWritten(uint32_t codeStart) const {
-  return (buffer.BytesWritten() - codeStart) / kInstructionSize;
-}
-
-// Every operand's code comes before the code that uses it, left operand first.
-void ScriptCompiler::EmitCode(NodeId root) {
+void EmitCode(const SyntaxTree& tree, NodeId root, BytecodeBuffer& buffer) {
   for (NodeId n = FirstInPostOrder(tree, root); n != kNoNode; n = NextInPostOrder(tree, n, root)) {
     const SyntaxNode& node = tree[n];
-    if (node.kind != NodeKind::Leaf && node.kind != NodeKind::Sequence) EmitInstruction(node);
+    if (node.kind != NodeKind::Leaf && node.kind != NodeKind::Sequence) {
+      EmitInstruction(tree, node, buffer);
+    }
   }
-}
-
-// One byte at a time: a code section that overflows fills the buffer to its
-// last byte and reports each byte that does not fit.
-void ScriptCompiler::EmitInstruction(const SyntaxNode& node) {
-  const int a = node.kind == NodeKind::Call ? node.value : RegisterOf(tree, node.left);
-  buffer.AppendU8(static_cast<uint8_t>(node.kind));
-  buffer.AppendU8(static_cast<uint8_t>(a));
-  buffer.AppendU8(static_cast<uint8_t>(RegisterOf(tree, node.right)));
-  buffer.AppendU8(node.reg);
 }
 
 }  // namespace vetrasc

@@ -4,15 +4,12 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
-
-
 #include "compiler/name_lookup.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
 namespace {
-
 
 bool AdditiveKind(TokenKind token, NodeKind& kind) {
   switch (token) {
@@ -58,37 +55,28 @@ NodeId ScriptCompiler::ParseStatement() {
   if (abandoned) return kNoNode;
   switch (CurrentKind()) {
     case TokenKind::Semicolon:
-      if (parenDepth > 0) {
-        Report("Unable to find matching parenthesis before end of line");
-        return kNoNode;
-      }
+      if (parenDepth > 0) return Fail("Unable to find matching parenthesis before end of line");
       return left;
     case TokenKind::RightParen:
-      if (parenDepth == 0) {
-        Report("Too many closing parenthesis");
-        return kNoNode;
-      }
+      if (parenDepth == 0) return Fail("Too many closing parenthesis");
       NextToken();
       --parenDepth;
       return left;
     case TokenKind::EqualSign:
       return ParseAssignment(left);
     default:
-      Report("Invalid token");
-      return kNoNode;
+      return Fail("Invalid token");
   }
 }
 
 // assignment := name "=" expression; the token after it is the caller's.
 NodeId ScriptCompiler::ParseAssignment(NodeId target) {
   if (target == kNoNode || tree[target].kind != NodeKind::Leaf) {
-    Report("Invalid left hand statement in assignment");
-    return kNoNode;
+    return Fail("Invalid left hand statement in assignment");
   }
   const int reg = tree[target].value;
   if (reg >= kFirstConstantRegister && reg <= kLastConstantRegister) {
-    Report("Attempting to assign to a constant");
-    return kNoNode;
+    return Fail("Attempting to assign to a constant");
   }
   NextToken();
   const NodeId expression = ParseExpression();
@@ -141,8 +129,7 @@ NodeId ScriptCompiler::ParsePrimary() {
     case TokenKind::LeftParen:
       return ParseNested(&ScriptCompiler::ParseGroup);
     default:
-      Report("Invalid token found");
-      return kNoNode;
+      return Fail("Invalid token found");
   }
 }
 
@@ -157,16 +144,14 @@ NodeId ScriptCompiler::ParseGroup() {
 // would be asked for forever: it ends the parse instead.
 NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
   if (nestingDepth == kMaxNesting) {
-    Report(
+    abandoned = true;
+    return Fail(
         "Expression is nested too deeply. Reduce the nesting of parentheses, unary minus "
         "signs and function calls");
-    abandoned = true;
-    return kNoNode;
   }
   if (!NextToken()) {
-    ReportAt(lexer.TokenLine(), "Unexpected end of script");
     abandoned = true;
-    return kNoNode;
+    return FailAt(lexer.TokenLine(), "Unexpected end of script");
   }
   ++nestingDepth;
   const NodeId node = (this->*parse)();
@@ -190,17 +175,13 @@ NodeId ScriptCompiler::ParseName() {
   }
   uint8_t function;
   if (LookupFunction(CurrentText(), function)) return ParseCall(function);
-  Report("Invalid variable found");
-  return kNoNode;
+  return Fail("Invalid variable found");
 }
 
 // call := function "(" group
 NodeId ScriptCompiler::ParseCall(uint8_t function) {
   NextToken();
-  if (CurrentKind() != TokenKind::LeftParen) {
-    Report("Expected ( after function name");
-    return kNoNode;
-  }
+  if (CurrentKind() != TokenKind::LeftParen) return Fail("Expected ( after function name");
   const NodeId argument = ParseNested(&ScriptCompiler::ParseGroup);
   if (argument == kNoNode) return kNoNode;
   return MakeNode(NodeKind::Call, function, kNoNode, argument);
@@ -210,8 +191,7 @@ bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
   if (LookupBuiltinRegister(name, reg)) return true;
   if (IsMatrixName(name)) {
     if (MatrixRegister(MatrixIndex(name), reg)) return true;
-    Report("Invalid matrix index");
-    return false;
+    return Fail("Invalid matrix index");
   }
   const int param = FindParam(name);
   if (param < 0) return false;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "compiler/back_end.h"
 #include "compiler/script_compiler.h"
 
 namespace vetrasc {
@@ -43,14 +44,12 @@ bool ScriptCompiler::ParseSections() {
   // The flags depend on the whole body; patched once it is compiled.
   const uint32_t flagsOffset = buffer.BytesWritten();
   buffer.AppendU32(0);
-  if (CurrentKind() != TokenKind::BeginScript) {
-    Report("Expected token BeginScript");
-    return false;
-  }
+  if (CurrentKind() != TokenKind::BeginScript) return Fail("Expected token BeginScript");
   NextToken();
   NodeId body = kNoNode;
   if (!ParseBody(body)) return false;
-  return EmitBody(body, flagsOffset);
+  return EmitBody(tree, {body, leafStatementFlags, {constants, constantCount}, flagsOffset},
+                  statements, buffer, reporter);
 }
 
 // body := { statement ";" } "EndScript"; a chain of Sequence nodes in source order.
@@ -60,10 +59,7 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     const size_t statementOffset = lexer.CurrentOffset();
     const NodeId statement = ParseStatement();
     if (abandoned) return false;
-    if (CurrentKind() != TokenKind::Semicolon) {
-      Report("Expected semicolon at end of line");
-      return false;
-    }
+    if (CurrentKind() != TokenKind::Semicolon) return Fail("Expected semicolon at end of line");
     const size_t statementLength = lexer.CurrentOffset() + lexer.CurrentLength() - statementOffset;
     const bool emitsCode = statement != kNoNode && tree[statement].kind != NodeKind::Leaf;
     if (statement != kNoNode && !AddStatementSpan(statementOffset, statementLength, emitsCode)) {
@@ -99,36 +95,17 @@ bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, bool emitsCo
     statements->push_back({offset, length, 0, emitsCode ? 1u : 0u});
     return true;
   } catch (const std::bad_alloc&) {
-    Report("Out of memory");
-    return false;
+    return Fail("Out of memory");
   }
-}
-
-// The back end runs on a body without statements too: no flags, no code.
-bool ScriptCompiler::EmitBody(NodeId body, uint32_t flagsOffset) {
-  if (body != kNoNode && !AllocateRegisters(body, 0)) return false;
-  buffer.WriteU32At(ComputeFlags(body) | leafStatementFlags, flagsOffset);
-  EmitConstants();
-  // The code size is known only after the code is emitted.
-  const uint32_t codeSizeOffset = buffer.BytesWritten();
-  buffer.AppendU32(0);
-  const uint32_t codeStart = buffer.BytesWritten();
-  EmitStatements(body);
-  buffer.WriteU32At(buffer.BytesWritten() - codeStart, codeSizeOffset);
-  return true;
 }
 
 // params := "UserParams" { name [","] } ";"
 bool ScriptCompiler::ParseUserParams() {
-  if (CurrentKind() != TokenKind::UserParams) {
-    Report("Expected token ParamList");
-    return false;
-  }
+  if (CurrentKind() != TokenKind::UserParams) return Fail("Expected token ParamList");
   NextToken();
   while (CurrentKind() != TokenKind::Semicolon) {
     if (CurrentKind() != TokenKind::Identifier) {
-      Report("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
-      return false;
+      return Fail("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
     }
     if (!AddParam(CurrentText())) return false;
     NextToken();
@@ -146,14 +123,8 @@ bool ScriptCompiler::ParseUserParams() {
 }
 
 bool ScriptCompiler::AddParam(const char* name) {
-  if (paramCount == kMaxParams) {
-    Report("Too many user parameters are specified");
-    return false;
-  }
-  if (FindParam(name) >= 0) {
-    Report("Two parameters have the same name");
-    return false;
-  }
+  if (paramCount == kMaxParams) return Fail("Too many user parameters are specified");
+  if (FindParam(name) >= 0) return Fail("Two parameters have the same name");
   std::strcpy(paramNames[paramCount++], name);
   return true;
 }
@@ -182,22 +153,15 @@ bool ScriptCompiler::ParseOutput() {
 }
 
 bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
-  if (CurrentKind() != rule.keyword) {
-    Report(rule.missingKeyword);
-    return false;
-  }
+  if (CurrentKind() != rule.keyword) return Fail(rule.missingKeyword);
   NextToken();
   if (Ordinal(CurrentKind()) < Ordinal(rule.firstValue) ||
       Ordinal(CurrentKind()) > Ordinal(rule.lastValue)) {
-    Report("Invalid input type");  // for outputs too
-    return false;
+    return Fail("Invalid input type");  // for outputs too
   }
   const auto value = static_cast<uint32_t>(Ordinal(CurrentKind()) - Ordinal(rule.firstValue));
   NextToken();
-  if (CurrentKind() != TokenKind::Semicolon) {
-    Report(rule.missingSemicolon);
-    return false;
-  }
+  if (CurrentKind() != TokenKind::Semicolon) return Fail(rule.missingSemicolon);
   NextToken();
   buffer.AppendU32(value);
   return true;

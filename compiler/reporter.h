@@ -35,9 +35,13 @@ class Reporter {
   void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
   /// Reports `message` on `line`, at the current token; the compilation fails.
   void ReportAt(int64_t line, const char* message);
-  /// Reports `message` and gives the failed result.
+  /// Report and ReportAt that give the failed result.
   Failure Fail(const char* message) {
     Report(message);
+    return {};
+  }
+  Failure FailAt(int64_t line, const char* message) {
+    ReportAt(line, message);
     return {};
   }
 

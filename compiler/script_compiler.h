@@ -23,8 +23,9 @@ namespace vetrasc {
 // from the end of the stack.
 constexpr uint32_t kMaxNesting = 1000;
 
-/// Holds the whole state of one compilation: lexer, parsers, back end and the
-/// bytecode buffer the compiled file is assembled in. It does no I/O.
+/// One compilation: owns the lexer, the reporter, the bytecode buffer and the
+/// syntax tree, and parses with them; the back end (back_end.h) compiles the
+/// body the parsers leave. It does no I/O.
 class ScriptCompiler {
  public:
   /// `nodeBlockShift` sizes the syntax tree's arena blocks (see SyntaxTree).
@@ -47,8 +48,8 @@ class ScriptCompiler {
 
   // Diagnostics, at the current token.
   void Report(const char* message) { reporter.Report(message); }
-  void ReportAt(int64_t atLine, const char* message) { reporter.ReportAt(atLine, message); }
   Failure Fail(const char* message) { return reporter.Fail(message); }
+  Failure FailAt(int64_t atLine, const char* message) { return reporter.FailAt(atLine, message); }
 
   // The current token.
   bool NextToken() { return lexer.NextToken(); }
@@ -61,7 +62,6 @@ class ScriptCompiler {
   bool ParseSections();
   bool ParseBody(NodeId& head);
   bool AddStatementSpan(size_t offset, size_t length, bool emitsCode);
-  bool EmitBody(NodeId body, uint32_t flagsOffset);
   bool ParseUserParams();
   bool ParseInput();
   bool ParseOutput();
@@ -84,17 +84,6 @@ class ScriptCompiler {
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
-  // Register allocation and code emission (back_end.cpp).
-  bool AllocateRegisters(NodeId root, uint32_t depth);
-  uint32_t ComputeFlags(NodeId root) const;
-  static uint32_t LeafFlags(const SyntaxNode& node);
-  void EmitConstants();
-  void EmitStatements(NodeId body);
-  void EmitCode(NodeId root);
-  uint32_t InstructionsWritten(uint32_t codeStart) const;
-  void EmitInstruction(const SyntaxNode& node);
-
-  DiagnosticSink* sink = nullptr;
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
   Lexer lexer;
   Reporter reporter{lexer};
@@ -103,8 +92,8 @@ class ScriptCompiler {
   float constants[kMaxConstants];
   uint32_t constantCount = 0;
   BytecodeBuffer buffer{reporter};
-  uint32_t parenDepth = 0;
-  uint32_t nestingDepth = 0;        // recursion depth of ParsePrimary
+  uint32_t parenDepth = 0;          // open groups and function arguments
+  uint32_t nestingDepth = 0;        // "(", "-" and arguments open, up to kMaxNesting
   bool abandoned = false;           // a diagnostic ended the parse; report nothing more
   uint32_t leafStatementFlags = 0;  // what the statements left out of the tree read
   SyntaxTree tree;

@@ -4,7 +4,6 @@
 // VerifyCompiledFile and carries the reference flags; and it must come out the
 // same with a different arena block size and when a compiler object is reused.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
+#include "fuzz/abort.h"
 #include "fuzz/reference_model.h"
 #include "vetrasc/compiler.h"
 
@@ -70,16 +70,6 @@ constexpr KnownMessage kKnownMessages[] = {
 
 // Arena blocks of two nodes: many blocks and block-table growth on small inputs.
 constexpr unsigned kTinyBlockShift = 1;
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Abort(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::fputs("compile_fuzzer: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-  va_end(arguments);
-  std::abort();
-}
 
 const KnownMessage* FindMessage(std::string_view message) {
   for (const KnownMessage& known : kKnownMessages) {
@@ -176,8 +166,7 @@ void CheckFlags(const CompiledFile& file, const std::vector<ReferenceToken>& tok
 }
 
 // The source map covers the code exactly, in order, each span inside the text.
-void CheckSourceMap(const CompileResult& result, const CompiledFile& file,
-                    std::string_view text) {
+void CheckSourceMap(const CompileResult& result, const CompiledFile& file, std::string_view text) {
   uint32_t next = 0;
   size_t textEnd = 0;
   for (const StatementSpan& span : result.statements) {

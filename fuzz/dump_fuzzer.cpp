@@ -5,7 +5,6 @@
 // stop; any other lists up to its reason. As a script: every file the
 // compiler writes is accepted, and its listing with the source shows each
 // statement above exactly the instructions it produced.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
 #include "compiler/listing.h"
+#include "fuzz/abort.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
 
@@ -28,16 +28,6 @@ constexpr char kName[] = "fuzz.kvb";
 constexpr std::string_view kInvalidLine = "  invalid     ";
 // Lines of script text are prefixed, so no line of it can look like a stop.
 constexpr std::string_view kStopLine = "\n  invalid     ";
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Abort(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::fputs("dump_fuzzer: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
-  va_end(arguments);
-  std::abort();
-}
 
 void PutU32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
