@@ -17,7 +17,7 @@
 namespace vetrasc {
 namespace {
 
-constexpr size_t kChunkSize = 64 * 1024;
+constexpr size_t kChunkSize = size_t{64} * 1024;
 
 struct FileCloser {
   void operator()(FILE* file) const {

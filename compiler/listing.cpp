@@ -154,8 +154,10 @@ class Lister {
     for (end = std::min(end, file.code.size()); listed < end; ++listed) {
       const CompiledInstruction& at = file.code[listed];
       char head[32];
-      std::snprintf(head, sizeof head, "%04zu  %02x %02x %02x %02x  ",
-                    file.InstructionOffset(listed), at.opcode, at.a, at.b, at.dest);
+      // Offsets stay below kMaxBytecodeSize, so they fit an unsigned.
+      std::snprintf(head, sizeof head, "%04u  %02x %02x %02x %02x  ",
+                    static_cast<unsigned>(file.InstructionOffset(listed)), at.opcode, at.a, at.b,
+                    at.dest);
       out += kInstructionIndent;
       out += head;
       out += InstructionText(file, at);

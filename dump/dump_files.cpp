@@ -43,8 +43,13 @@ bool LoadSource(const std::string& path, SourceScript& source) {
   source.path = path;
   source.compiled = Compile(source.text);
   if (!source.compiled.succeeded) {
-    const Diagnostic& first = source.compiled.diagnostics.front();
-    Complain(path, "does not compile: Line " + std::to_string(first.line) + ": " + first.message);
+    // The first diagnostic is the one that says what is wrong; the rest follow from it.
+    const std::vector<Diagnostic>& diagnostics = source.compiled.diagnostics;
+    std::string why = "does not compile";
+    if (!diagnostics.empty()) {
+      why += ": Line " + std::to_string(diagnostics[0].line) + ": " + diagnostics[0].message;
+    }
+    Complain(path, why);
     return false;
   }
   source.statements = ListStatements(source.text, source.compiled.statements);
