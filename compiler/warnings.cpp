@@ -12,7 +12,8 @@
 #include "compiler/warnings.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
+#include <utility>
 
 #include "compiler/ascii.h"
 #include "compiler/compiled_file_reader.h"
