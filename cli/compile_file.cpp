@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cli/console.h"
+#include "common/open_file.h"
 #include "common/output_file.h"
 #include "compiler/compile.h"
 
@@ -43,9 +44,12 @@ bool AllocateText(size_t size, std::unique_ptr<char[]>& text) {
   return true;
 }
 
-// Opens the script for reading; a directory counts as a file that cannot be opened.
+// Opens the script for reading; a directory counts as a file that cannot be
+// opened. Binary mode keeps every byte on every platform: text mode on Windows
+// would end the script at a Ctrl-Z byte and drop the CR of each CR LF (the
+// lexer takes a CR for whitespace and counts lines by LF anyway).
 File OpenScript(const char* name) {
-  File file(std::fopen(name, "r"));
+  File file(OpenFile(name, "rb"));
   struct stat status;
   if (file && (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
   if (!file) {

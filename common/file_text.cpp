@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "common/binary_stdio.h"
+#include "common/open_file.h"
 
 namespace vetrasc {
 namespace {
@@ -27,11 +27,16 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 File Open(const std::string& path) {
-  if (path != "-") return File(std::fopen(path.c_str(), "rb"));
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
+  if (path != "-") return File(OpenFile(path.c_str(), "rb"));
+  SetBinaryMode(stdin);
   return File(stdin);
+}
+
+// Windows refuses to open a directory at all (EACCES), where other systems
+// open it and then cannot read it; either way the error says what it is.
+bool IsDirectoryName(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(std::u8string(path.begin(), path.end()), error);
 }
 
 bool Fail(std::string& error, const std::string& why) {
@@ -76,6 +81,7 @@ bool ReadFileText(const std::string& path, std::string& contents, std::string& e
   contents.clear();
   errno = 0;
   const File file = Open(path);
+  if (!file && errno == EACCES && IsDirectoryName(path)) errno = EISDIR;
   if (!file) return Fail(error, std::strerror(errno != 0 ? errno : ENOENT));
   // Some systems open a directory for reading and then read nothing from it.
   if (IsDirectory(file.get())) return Fail(error, std::strerror(EISDIR));

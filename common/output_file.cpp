@@ -7,8 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/open_file.h"
+
 #ifdef _WIN32
 #include <windows.h>
+
+#include <memory>
+
+#include "common/utf16.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,7 +50,7 @@ enum class Creation {
 // Creates or truncates the file and writes the bytes: today's way for names
 // that are not replaced.
 OutputStatus WriteInPlace(const char* name, const uint8_t* bytes, size_t size) {
-  FILE* file = std::fopen(name, "wb");
+  FILE* file = OpenFile(name, "wb");
   if (file == nullptr) return OutputStatus::kOpenFailed;
   const bool written = std::fwrite(bytes, 1, size, file) == size;
   // Closing flushes the buffered bytes, so a full disk often shows only here.
@@ -89,6 +95,19 @@ uint64_t RandomSeed(const void* local) {
 
 using Handle = HANDLE;
 
+// Names reach the system as UTF-16, so that every name the programs take
+// (UTF-8) means the same file here as in OpenFile. A name that does not
+// convert names no file: opening it fails with ERROR_PATH_NOT_FOUND.
+HANDLE CreateFileUtf8(const char* name, DWORD access, DWORD share, DWORD disposition,
+                      DWORD flags) {
+  const std::unique_ptr<wchar_t[]> wide = ToUtf16(name);
+  if (!wide) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(wide.get(), access, share, nullptr, disposition, flags, nullptr);
+}
+
 // Windows: what the name is now.
 struct OldFile {
   bool exists = false;
@@ -98,9 +117,9 @@ struct OldFile {
 // (NUL, CON), directories, links and hard-linked files are left to the
 // in-place write.
 bool Replaceable(const char* name, OldFile& old) {
-  const HANDLE file = CreateFileA(
-      name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileUtf8(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
   if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   BY_HANDLE_FILE_INFORMATION info;
   const bool plain =
@@ -115,15 +134,15 @@ bool Replaceable(const char* name, OldFile& old) {
 // Opening for writing without truncating asks the system's own rules
 // (the read-only attribute, access lists).
 bool MayWrite(const char* name) {
-  const HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileUtf8(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
 }
 
 Creation OpenNew(const char* path, const OldFile&, Handle& handle) {
-  handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  handle = CreateFileUtf8(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
   if (handle != INVALID_HANDLE_VALUE) return Creation::kCreated;
   switch (GetLastError()) {
     case ERROR_FILE_EXISTS:
@@ -150,11 +169,15 @@ bool WriteAndClose(Handle handle, const uint8_t* bytes, size_t size) {
 }
 
 bool RenameOver(const char* path, const char* name) {
-  return MoveFileExA(path, name, MOVEFILE_REPLACE_EXISTING) != 0;
+  const std::unique_ptr<wchar_t[]> widePath = ToUtf16(path);
+  const std::unique_ptr<wchar_t[]> wideName = ToUtf16(name);
+  return widePath && wideName &&
+         MoveFileExW(widePath.get(), wideName.get(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 void Remove(const char* path) {
-  DeleteFileA(path);
+  const std::unique_ptr<wchar_t[]> wide = ToUtf16(path);
+  if (wide) DeleteFileW(wide.get());
 }
 
 #else

@@ -29,6 +29,7 @@
 #define VETRASC_COMPILER_COMPILED_FORMAT_H_
 
 #include <cstdint>
+#include <iterator>
 
 namespace vetrasc {
 
@@ -79,34 +80,51 @@ inline constexpr NamedRegister kBuiltinRegisters[] = {
 // A matrix register is this prefix, its row digit and its column digit.
 inline constexpr char kMatrixPrefix[] = "Mat";
 
-// Opcodes; the syntax tree's node kinds carry the same numbers.
-enum Opcode : uint8_t {
-  kOpAdd = 0,
-  kOpSubtract = 1,
-  kOpMultiply = 2,
-  kOpDivide = 3,
-  kOpModulo = 4,
-  kOpCall = 5,
-  kOpNegate = 6,
-  kOpMove = 7,
-  kOpLess = 8,
-  kOpGreater = 9,
-};
-constexpr uint8_t kOpcodeCount = 10;
+// Every opcode once, in number order, with the listing's mnemonic. The
+// numbers are the file's; the syntax tree's node kinds carry them too.
+#define VETRASC_OPCODES(X) \
+  X(kOpAdd, 0, "add")      \
+  X(kOpSubtract, 1, "sub") \
+  X(kOpMultiply, 2, "mul") \
+  X(kOpDivide, 3, "div")   \
+  X(kOpModulo, 4, "mod")   \
+  X(kOpCall, 5, "call")    \
+  X(kOpNegate, 6, "neg")   \
+  X(kOpMove, 7, "move")    \
+  X(kOpLess, 8, "lt")      \
+  X(kOpGreater, 9, "gt")
 
-// Built-in functions, by the number stored in byte a of kOpCall.
-enum Function : uint8_t {
-  kFunctionSin = 0,
-  kFunctionCos = 1,
-  kFunctionTan = 2,
-  kFunctionSqrSin = 3,
-  kFunctionSqrCos = 4,
-  kFunctionDegToRad = 5,
-};
-constexpr uint8_t kFunctionCount = 6;
-// Indexed by Function; matched without regard to case.
-inline constexpr const char* kFunctionNames[kFunctionCount] = {"Sin",    "Cos",    "Tan",
-                                                               "SqrSin", "SqrCos", "DegToRad"};
+// The built-in functions once, in number order: the number in byte a of
+// kOpCall. Their names are matched without regard to case.
+#define VETRASC_FUNCTIONS(X)      \
+  X(kFunctionSin, 0, "Sin")       \
+  X(kFunctionCos, 1, "Cos")       \
+  X(kFunctionTan, 2, "Tan")       \
+  X(kFunctionSqrSin, 3, "SqrSin") \
+  X(kFunctionSqrCos, 4, "SqrCos") \
+  X(kFunctionDegToRad, 5, "DegToRad")
+
+// Each list gives an enum numbered by position, a table of its texts and
+// their count, and checks that every number is its position.
+#define VETRASC_ENUMERATOR(name, number, text) name,
+#define VETRASC_TEXT(name, number, text) text,
+#define VETRASC_CHECK_NUMBER(name, number, text) static_assert(name == (number));
+
+enum Opcode : uint8_t { VETRASC_OPCODES(VETRASC_ENUMERATOR) };
+/// Indexed by Opcode.
+inline constexpr const char* kOpcodeMnemonics[] = {VETRASC_OPCODES(VETRASC_TEXT)};
+constexpr uint8_t kOpcodeCount = std::size(kOpcodeMnemonics);
+VETRASC_OPCODES(VETRASC_CHECK_NUMBER)
+
+enum Function : uint8_t { VETRASC_FUNCTIONS(VETRASC_ENUMERATOR) };
+/// Indexed by Function.
+inline constexpr const char* kFunctionNames[] = {VETRASC_FUNCTIONS(VETRASC_TEXT)};
+constexpr uint8_t kFunctionCount = std::size(kFunctionNames);
+VETRASC_FUNCTIONS(VETRASC_CHECK_NUMBER)
+
+#undef VETRASC_CHECK_NUMBER
+#undef VETRASC_TEXT
+#undef VETRASC_ENUMERATOR
 
 enum class InputSource : uint32_t {
   CSNormal = 0,

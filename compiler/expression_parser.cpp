@@ -4,6 +4,10 @@
 // it did not use current; on failure that is the token it failed at, so each
 // level above judges it again. Nodes belong to the tree's arena, so a failed
 // parse has nothing to release.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "compiler/name_lookup.h"
 #include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
@@ -11,39 +15,49 @@
 namespace vetrasc {
 namespace {
 
-bool AdditiveKind(TokenKind token, NodeKind& kind) {
-  switch (token) {
-    case TokenKind::Plus:
-      kind = NodeKind::Add;
-      return true;
-    case TokenKind::Minus:
-      kind = NodeKind::Subtract;
-      return true;
-    case TokenKind::LessSign:
-      kind = NodeKind::Less;
-      return true;
-    case TokenKind::GreaterSign:
-      kind = NodeKind::Greater;
-      return true;
-    default:
-      return false;
-  }
+// The binary operators, loosest level first. Each level is left-associative,
+// so a < b + c is (a < b) + c and a - b - c is (a - b) - c.
+struct BinaryOperator {
+  TokenKind token;
+  NodeKind kind;
+  uint8_t level;
+};
+constexpr BinaryOperator kBinaryOperators[] = {
+    {TokenKind::Plus, NodeKind::Add, 0},       {TokenKind::Minus, NodeKind::Subtract, 0},
+    {TokenKind::LessSign, NodeKind::Less, 0},  {TokenKind::GreaterSign, NodeKind::Greater, 0},
+    {TokenKind::Star, NodeKind::Multiply, 1},  {TokenKind::Slash, NodeKind::Divide, 1},
+    {TokenKind::Percent, NodeKind::Modulo, 1},
+};
+
+constexpr size_t Slot(TokenKind token) {
+  return static_cast<size_t>(token);
 }
 
-bool MultiplicativeKind(TokenKind token, NodeKind& kind) {
-  switch (token) {
-    case TokenKind::Star:
-      kind = NodeKind::Multiply;
-      return true;
-    case TokenKind::Slash:
-      kind = NodeKind::Divide;
-      return true;
-    case TokenKind::Percent:
-      kind = NodeKind::Modulo;
-      return true;
-    default:
-      return false;
-  }
+// One past the largest level and the largest operator token.
+constexpr uint8_t kBinaryLevels = [] {
+  uint8_t levels = 0;
+  for (const BinaryOperator& op : kBinaryOperators)
+    levels = std::max<uint8_t>(levels, op.level + 1);
+  return levels;
+}();
+constexpr size_t kOperatorSlots = [] {
+  size_t slots = 0;
+  for (const BinaryOperator& op : kBinaryOperators) slots = std::max(slots, Slot(op.token) + 1);
+  return slots;
+}();
+
+// Each token's operator, so that testing a token costs one look-up.
+constexpr std::array<const BinaryOperator*, kOperatorSlots> kOperatorOfToken = [] {
+  std::array<const BinaryOperator*, kOperatorSlots> table{};
+  for (const BinaryOperator& op : kBinaryOperators) table[Slot(op.token)] = &op;
+  return table;
+}();
+
+// The operator `token` stands for at `level`, or none.
+const BinaryOperator* OperatorAt(TokenKind token, uint8_t level) {
+  if (Slot(token) >= kOperatorSlots) return nullptr;
+  const BinaryOperator* op = kOperatorOfToken[Slot(token)];
+  return op != nullptr && op->level == level ? op : nullptr;
 }
 
 }  // namespace
@@ -85,33 +99,28 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 }
 
 // expression := term { ("+" | "-" | "<" | ">") term }
-// A missing left operand is carried into the node: its diagnostic already
-// failed the compilation, and parsing goes on.
-NodeId ScriptCompiler::ParseExpression() {
-  NodeId left = ParseTerm();
-  NodeKind kind;
-  while (!abandoned && AdditiveKind(CurrentKind(), kind)) {
+// term := primary { ("*" | "/" | "%") primary }
+// One rule per level of kBinaryOperators, expression the loosest. A missing
+// left operand is carried into the node: its diagnostic already failed the
+// compilation, and parsing goes on.
+NodeId ScriptCompiler::ParseExpression(uint8_t level) {
+  NodeId left = ParseOperand(level);
+  while (!abandoned) {
+    const BinaryOperator* op = OperatorAt(CurrentKind(), level);
+    if (op == nullptr) break;
     NextToken();
-    const NodeId right = ParseTerm();
+    const NodeId right = ParseOperand(level);
     if (right == kNoNode) return kNoNode;
-    left = MakeNode(kind, 0, left, right);
+    left = MakeNode(op->kind, 0, left, right);
     if (left == kNoNode) return kNoNode;
   }
   return left;
 }
 
-// term := primary { ("*" | "/" | "%") primary }
-NodeId ScriptCompiler::ParseTerm() {
-  NodeId left = ParsePrimary();
-  NodeKind kind;
-  while (!abandoned && MultiplicativeKind(CurrentKind(), kind)) {
-    NextToken();
-    const NodeId right = ParsePrimary();
-    if (right == kNoNode) return kNoNode;
-    left = MakeNode(kind, 0, left, right);
-    if (left == kNoNode) return kNoNode;
-  }
-  return left;
+// An operand of `level`: the next tighter level, or past the last a primary.
+NodeId ScriptCompiler::ParseOperand(uint8_t level) {
+  return level + 1 < kBinaryLevels ? ParseExpression(static_cast<uint8_t>(level + 1))
+                                   : ParsePrimary();
 }
 
 // primary := number | name | function "(" group | "-" primary | "(" group

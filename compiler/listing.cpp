@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 #include "compiler/compiled_file_verifier.h"
 #include "compiler/compiled_format.h"
@@ -14,11 +13,6 @@ namespace vetrasc {
 namespace {
 
 using std::to_string;
-
-// Indexed by Opcode.
-constexpr const char* kMnemonics[] = {"add",  "sub", "mul",  "div", "mod",
-                                      "call", "neg", "move", "lt",  "gt"};
-static_assert(std::size(kMnemonics) == kOpcodeCount);
 
 // Header fields are labels in one column and values in the next.
 constexpr size_t kLabelWidth = 12;
@@ -190,7 +184,7 @@ std::optional<std::string_view> OutputFormName(uint32_t value) {
 
 std::optional<std::string_view> Mnemonic(uint8_t opcode) {
   if (opcode >= kOpcodeCount) return std::nullopt;
-  return kMnemonics[opcode];
+  return kOpcodeMnemonics[opcode];
 }
 
 std::string RegisterName(const CompiledFile& file, uint8_t reg) {

@@ -16,7 +16,9 @@ bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
   return false;
 }
 
-bool IsMatrixName(const char* name) { return StartsWithIgnoreCase(name, kMatrixPrefix); }
+bool IsMatrixName(const char* name) {
+  return StartsWithIgnoreCase(name, kMatrixPrefix);
+}
 
 uint32_t MatrixIndex(const char* name) {
   uint32_t index = 0;

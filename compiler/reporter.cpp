@@ -2,7 +2,7 @@
 
 namespace vetrasc {
 
-void Reporter::ReportAt(int64_t line, const char* message) {
+void Reporter::ReportAt(int64_t line, std::string_view message) {
   if (sink != nullptr) sink->Report(line, message, lexer.CurrentOffset(), lexer.CurrentLength());
   failed = true;
 }

@@ -3,6 +3,7 @@
 #define VETRASC_COMPILER_REPORTER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/compile.h"
 #include "compiler/lexer.h"
@@ -32,15 +33,15 @@ class Reporter {
   }
 
   /// Reports `message` on the current token's line; the compilation fails.
-  void Report(const char* message) { ReportAt(lexer.CurrentLine(), message); }
+  void Report(std::string_view message) { ReportAt(lexer.CurrentLine(), message); }
   /// Reports `message` on `line`, at the current token; the compilation fails.
-  void ReportAt(int64_t line, const char* message);
+  void ReportAt(int64_t line, std::string_view message);
   /// Report and ReportAt that give the failed result.
-  Failure Fail(const char* message) {
+  Failure Fail(std::string_view message) {
     Report(message);
     return {};
   }
-  Failure FailAt(int64_t line, const char* message) {
+  Failure FailAt(int64_t line, std::string_view message) {
     ReportAt(line, message);
     return {};
   }

@@ -47,9 +47,11 @@ class ScriptCompiler {
   bool CopyBytes(std::vector<uint8_t>& bytes);
 
   // Diagnostics, at the current token.
-  void Report(const char* message) { reporter.Report(message); }
-  Failure Fail(const char* message) { return reporter.Fail(message); }
-  Failure FailAt(int64_t atLine, const char* message) { return reporter.FailAt(atLine, message); }
+  void Report(std::string_view message) { reporter.Report(message); }
+  Failure Fail(std::string_view message) { return reporter.Fail(message); }
+  Failure FailAt(int64_t atLine, std::string_view message) {
+    return reporter.FailAt(atLine, message);
+  }
 
   // The current token.
   bool NextToken() { return lexer.NextToken(); }
@@ -72,8 +74,8 @@ class ScriptCompiler {
   // Statements, expressions and names (expression_parser.cpp).
   NodeId ParseStatement();
   NodeId ParseAssignment(NodeId target);
-  NodeId ParseExpression();
-  NodeId ParseTerm();
+  NodeId ParseExpression(uint8_t level = 0);
+  NodeId ParseOperand(uint8_t level);
   NodeId ParsePrimary();
   NodeId ParseGroup();
   NodeId ParseNested(NodeId (ScriptCompiler::*parse)());

@@ -2,9 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "common/binary_stdio.h"
 #include "dump/dump_files.h"
 #include "dump/options.h"
 #include "vetrasc/compiler.h"
+
+#ifdef _WIN32
+#include "common/utf8_arguments.h"
+#endif
 
 namespace {
 
@@ -18,9 +23,7 @@ int Finish(int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   vetrasc::DumpOptions options;
   std::string error;
   switch (vetrasc::ParseOptions(argc, argv, options, error)) {
@@ -37,5 +40,21 @@ int main(int argc, char** argv) {
     case vetrasc::Request::kRun:
       break;
   }
+  // JSON is data for other programs: on Windows, too, its lines end in LF.
+  if (options.mode == vetrasc::DumpMode::kJson) vetrasc::SetBinaryMode(stdout);
   return Finish(vetrasc::DumpFiles(options));
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands over the arguments as UTF-16; the program reads UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  vetrasc::Utf8Arguments arguments(argc, argv);
+  return Run(arguments.Count(), arguments.Words());
+}
+#else
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
+#endif

@@ -45,8 +45,7 @@ void AddBodyNames(Json& items, const std::vector<ParamDeclaration>& params) {
   for (size_t i = 0; i < params.size(); ++i) {
     if (ResolveName(params[i].name, params).kind != NameKind::Param) continue;
     Add(items, params[i].name, kVariableItem,
-        "parameter " + std::to_string(i) + ", register " +
-            std::to_string(kFirstParamRegister + i));
+        "parameter " + std::to_string(i) + ", register " + std::to_string(kFirstParamRegister + i));
   }
   for (uint8_t function = 0; function < kFunctionCount; ++function) {
     const std::string name = kFunctionNames[function];

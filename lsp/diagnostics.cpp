@@ -14,8 +14,8 @@ Range CompilerRange(const DiagnosticContext& context, const Diagnostic& diagnost
   const Range range = context.lines.ToRange(diagnostic.offset, diagnostic.length, context.encoding);
   if (static_cast<int64_t>(range.start.line) == diagnostic.line) return range;
   // A diagnostic reported away from its token: the start of its line.
-  const size_t lineStart = context.lines.ToOffset(
-      {static_cast<uint64_t>(diagnostic.line), 0}, context.encoding);
+  const size_t lineStart =
+      context.lines.ToOffset({static_cast<uint64_t>(diagnostic.line), 0}, context.encoding);
   return context.lines.ToRange(lineStart, 0, context.encoding);
 }
 

@@ -49,7 +49,9 @@ ChangeResult DocumentStore::Change(const std::string& uri, int64_t version,
   return ChangeResult::Applied;
 }
 
-bool DocumentStore::Close(const std::string& uri) { return documents.erase(uri) != 0; }
+bool DocumentStore::Close(const std::string& uri) {
+  return documents.erase(uri) != 0;
+}
 
 const Document* DocumentStore::Find(const std::string& uri) const {
   const auto found = documents.find(uri);

@@ -13,9 +13,15 @@ namespace {
 
 using Params = std::vector<ParamDeclaration>;
 
-std::string Code(std::string_view text) { return "`" + std::string(text) + "`"; }
+std::string Code(std::string_view text) {
+  std::string code = "`";
+  code.append(text);
+  return code += '`';
+}
 
-std::string Register(int reg) { return "register " + std::to_string(reg); }
+std::string Register(int reg) {
+  return "register " + std::to_string(reg);
+}
 
 const char* BuiltinMeaning(uint8_t reg) {
   switch (reg) {
@@ -60,7 +66,8 @@ std::string DescribeMatrix(const NameMeaning& meaning) {
   const uint32_t column = meaning.matrixIndex % 10;
   const std::string cell = "row " + std::to_string(row) + ", column " + std::to_string(column);
   if (meaning.kind == NameKind::BadMatrix) {
-    return "not a matrix register: " + cell + " is outside the 4×4 matrix (\"Invalid matrix "
+    return "not a matrix register: " + cell +
+           " is outside the 4×4 matrix (\"Invalid matrix "
            "index\")";
   }
   return "matrix register " + MatrixName(meaning.reg) + ": " + cell + ", " + Register(meaning.reg);

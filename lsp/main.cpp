@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/binary_stdio.h"
 #include "lsp/message_framing.h"
 #include "lsp/server.h"
 #include "vetrasc/compiler.h"
@@ -95,8 +96,13 @@ int ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const int status = ParseOptions(argc, argv);
   if (status >= 0) return status;
+#ifdef SIGPIPE
   // A client that goes away shows as a failed write, not as a signal.
   signal(SIGPIPE, SIG_IGN);
+#endif
+  // The protocol counts bytes: on Windows, too, none may be added or dropped.
+  vetrasc::SetBinaryMode(stdin);
+  vetrasc::SetBinaryMode(stdout);
   try {
     return Serve();
   } catch (const std::exception& error) {

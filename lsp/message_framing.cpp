@@ -17,7 +17,9 @@ constexpr size_t kMaxLengthDigits = 18;
 // A declared body is reserved up to this size; the rest grows as it arrives.
 constexpr size_t kMaxReserve = 1 << 20;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 bool IsLengthField(std::string_view text) {
   for (size_t i = 0; i < kLengthFieldSize; ++i) {

@@ -34,8 +34,8 @@ enum class FrameStatus {
 
 struct Frame {
   FrameStatus status = FrameStatus::Body;
-  std::string body;          // for FrameStatus::Body
-  uint64_t bodyLength = 0;   // the declared length, for FrameStatus::BodyTooLarge
+  std::string body;         // for FrameStatus::Body
+  uint64_t bodyLength = 0;  // the declared length, for FrameStatus::BodyTooLarge
 };
 
 /// Splits a byte stream into messages, fed in pieces of any size.
@@ -55,12 +55,12 @@ class FrameReader {
   void StartHeader();
 
   State state = State::Header;
-  std::string line;          // the header line being read, or its tail
-  size_t headerBytes = 0;    // bytes of the current header so far
+  std::string line;        // the header line being read, or its tail
+  size_t headerBytes = 0;  // bytes of the current header so far
   bool hasLength = false;
   uint64_t length = 0;
   std::string body;
-  uint64_t remaining = 0;    // bytes of body still to read or skip
+  uint64_t remaining = 0;  // bytes of body still to read or skip
   FrameStatus skipStatus = FrameStatus::BodyTooLarge;
 };
 

@@ -12,8 +12,12 @@ namespace {
 
 using Params = std::vector<ParamDeclaration>;
 
-enum SymbolKind : int { kModuleSymbol = 2, kNamespaceSymbol = 3, kEnumSymbol = 10,
-                        kVariableSymbol = 13 };
+enum SymbolKind : int {
+  kModuleSymbol = 2,
+  kNamespaceSymbol = 3,
+  kEnumSymbol = 10,
+  kVariableSymbol = 13
+};
 
 // The parameter that the token at `offset` names or declares.
 std::optional<size_t> ParamAt(std::string_view text, size_t offset, const Params& params) {
@@ -51,7 +55,8 @@ std::vector<SectionSymbol> Sections(std::string_view text) {
     const bool keyword = token.kind == TokenKind::UserParams || token.kind == TokenKind::Input ||
                          token.kind == TokenKind::Output || token.kind == TokenKind::BeginScript;
     if (keyword) {
-      sections.push_back({token.section, token.kind, token.offset, token.offset + token.length, {}});
+      sections.push_back(
+          {token.section, token.kind, token.offset, token.offset + token.length, {}});
       continue;
     }
     if (sections.empty()) continue;
@@ -107,7 +112,7 @@ Json DocumentSymbolsOf(std::string_view text, PositionEncoding encoding) {
     const size_t keywordLength = std::string_view(TokenSpelling(section.keyword)).size();
     Json symbol = {
         {"name", TokenSpelling(section.keyword)},
-        {"kind", section.section == Section::Body ? kModuleSymbol
+        {"kind", section.section == Section::Body         ? kModuleSymbol
                  : section.section == Section::UserParams ? kNamespaceSymbol
                                                           : kEnumSymbol},
         {"range", RangeJson(lines.ToRange(section.start, section.end - section.start, encoding))},

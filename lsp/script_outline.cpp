@@ -28,8 +28,7 @@ Section SectionOf(TokenKind kind, Section current) {
 }
 
 bool IsDeclaration(Section section) {
-  return section == Section::UserParams || section == Section::Input ||
-         section == Section::Output;
+  return section == Section::UserParams || section == Section::Input || section == Section::Output;
 }
 
 }  // namespace
@@ -161,7 +160,8 @@ ConstantSlot ConstantAt(std::string_view text, size_t offset) {
       continue;
     }
     slot.value = ParseLiteral(token.text);
-    slot.index = static_cast<size_t>(std::find(pool.begin(), pool.end(), slot.value) - pool.begin());
+    slot.index =
+        static_cast<size_t>(std::find(pool.begin(), pool.end(), slot.value) - pool.begin());
     if (slot.index == pool.size() && pool.size() < kMaxConstants) pool.push_back(slot.value);
   }
   return slot;

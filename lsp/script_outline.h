@@ -49,10 +49,10 @@ class ScriptScanner {
   std::string_view text;
   Lexer lexer;
   ScriptToken current;
-  ScriptToken pending;       // the token after the comments still to give
+  ScriptToken pending;  // the token after the comments still to give
   bool hasPending = false;
-  size_t gapStart = 0;       // where the text after the last token starts
-  size_t gapEnd = 0;         // where the pending token starts
+  size_t gapStart = 0;  // where the text after the last token starts
+  size_t gapEnd = 0;    // where the pending token starts
   Section section = Section::None;
   bool declarationOpen = false;
 };

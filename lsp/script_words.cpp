@@ -5,7 +5,9 @@
 namespace vetrasc::lsp {
 namespace {
 
-int Ordinal(TokenKind kind) { return static_cast<int>(kind); }
+int Ordinal(TokenKind kind) {
+  return static_cast<int>(kind);
+}
 
 bool InRange(TokenKind kind, TokenKind first, TokenKind last) {
   return Ordinal(kind) >= Ordinal(first) && Ordinal(kind) <= Ordinal(last);
@@ -28,7 +30,9 @@ const char* TokenSpelling(TokenKind kind) {
   return "";
 }
 
-bool IsInputSource(TokenKind kind) { return InRange(kind, TokenKind::CSNormal, TokenKind::UV); }
+bool IsInputSource(TokenKind kind) {
+  return InRange(kind, TokenKind::CSNormal, TokenKind::UV);
+}
 
 bool IsOutputForm(TokenKind kind) {
   return InRange(kind, TokenKind::TexCoord2, TokenKind::TexCoord4Proj);
@@ -39,7 +43,9 @@ uint32_t DeclarationValue(TokenKind kind) {
   return static_cast<uint32_t>(Ordinal(kind) - Ordinal(first));
 }
 
-std::vector<TokenKind> InputSources() { return KindsBetween(TokenKind::CSNormal, TokenKind::UV); }
+std::vector<TokenKind> InputSources() {
+  return KindsBetween(TokenKind::CSNormal, TokenKind::UV);
+}
 
 std::vector<TokenKind> OutputForms() {
   return KindsBetween(TokenKind::TexCoord2, TokenKind::TexCoord4Proj);
@@ -47,7 +53,8 @@ std::vector<TokenKind> OutputForms() {
 
 std::string MatrixName(uint8_t reg) {
   const int cell = reg - kFirstMatrixRegister;
-  return kMatrixPrefix + std::to_string(cell / kMatrixColumns) + std::to_string(cell % kMatrixColumns);
+  return kMatrixPrefix + std::to_string(cell / kMatrixColumns) +
+         std::to_string(cell % kMatrixColumns);
 }
 
 }  // namespace vetrasc::lsp

@@ -14,8 +14,8 @@ namespace {
 // Token types, by their index in the legend.
 enum TokenType : uint32_t {
   kKeyword,
-  kVariable,   // Time, Elapsed, the level offsets
-  kProperty,   // a matrix name: one cell of the matrix
+  kVariable,  // Time, Elapsed, the level offsets
+  kProperty,  // a matrix name: one cell of the matrix
   kParameter,
   kFunction,
   kNumber,
@@ -108,12 +108,11 @@ Json SemanticTokensOf(std::string_view text, PositionEncoding encoding) {
     if (!classified) continue;
     const Range range = cursor.ToRange(token.offset, token.length);
     const uint64_t deltaLine = range.start.line - previous.line;
-    data.insert(data.end(),
-                {deltaLine,
-                 deltaLine == 0 ? range.start.character - previous.character
-                                : range.start.character,
-                 range.end.character - range.start.character, classified->type,
-                 classified->modifiers});
+    data.insert(
+        data.end(),
+        {deltaLine,
+         deltaLine == 0 ? range.start.character - previous.character : range.start.character,
+         range.end.character - range.start.character, classified->type, classified->modifiers});
     previous = range.start;
   }
   return {{"data", std::move(data)}};

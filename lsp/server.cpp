@@ -39,9 +39,13 @@ Reply Fail(int code, std::string message) {
   return reply;
 }
 
-Reply InvalidParams(const char* what) { return Fail(kInvalidParams, what); }
+Reply InvalidParams(const char* what) {
+  return Fail(kInvalidParams, what);
+}
 
-bool IsValidId(const Json& id) { return id.is_string() || id.is_number_integer(); }
+bool IsValidId(const Json& id) {
+  return id.is_string() || id.is_number_integer();
+}
 
 // UTF-8 when the client offers it, so that columns are plain byte counts.
 PositionEncoding NegotiateEncoding(const Json& params) {
@@ -201,7 +205,9 @@ Reply Server::Shutdown(const Json&) {
 
 void Server::Initialized(const Json&) {}
 
-void Server::Exit(const Json&) { state = State::Exited; }
+void Server::Exit(const Json&) {
+  state = State::Exited;
+}
 
 // Every request is answered before the next message is read, so there is
 // never one left to cancel.
@@ -211,7 +217,8 @@ void Server::DidOpen(const Json& params) {
   const Json* document = Member(params, "textDocument");
   const std::string* uri = DocumentUri(params);
   const std::string* text = document ? StringMember(*document, "text") : nullptr;
-  if (uri == nullptr || text == nullptr) return LogWarning("Malformed textDocument/didOpen ignored");
+  if (uri == nullptr || text == nullptr)
+    return LogWarning("Malformed textDocument/didOpen ignored");
   const int64_t version = IntegerMember(*document, "version").value_or(0);
   if (!documents.Open(*uri, *text, version)) {
     return LogWarning(*uri + " is larger than " + std::to_string(kMaxDocumentBytes) +
@@ -311,8 +318,8 @@ Reply Server::References(const Json& params) {
   const Json* context = Member(params, "context");
   const Json* declaration = context ? Member(*context, "includeDeclaration") : nullptr;
   const bool includeDeclaration = declaration != nullptr && *declaration == true;
-  return Answer(ReferencesAt(*DocumentUri(params), document->text, offset, includeDeclaration,
-                       encoding));
+  return Answer(
+      ReferencesAt(*DocumentUri(params), document->text, offset, includeDeclaration, encoding));
 }
 
 Reply Server::DocumentSymbols(const Json& params) {

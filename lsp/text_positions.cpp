@@ -6,7 +6,9 @@
 namespace vetrasc::lsp {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // The sequence length that `lead` starts and the range its second byte must
 // lie in, which rules out overlong forms, surrogates and values past U+10FFFF.
@@ -91,7 +93,7 @@ Range PositionCursor::ToRange(size_t offset, size_t length) {
 
 LineIndex::LineIndex(std::string_view source) : text(source) {
   lineStarts.push_back(0);
-  for (const char* p = text.data(), *end = p + text.size();
+  for (const char *p = text.data(), *end = p + text.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
     lineStarts.push_back(static_cast<size_t>(p - text.data()) + 1);
   }

@@ -83,7 +83,6 @@ class LineIndex {
   std::string_view LineText(size_t line) const;
   size_t LineOf(size_t offset) const;
 
-
   std::string_view text;
   std::vector<size_t> lineStarts;
 };

@@ -55,11 +55,15 @@ TEST(FileTextTest, SizeLimit) {
   const ReadOutcome over = Read(dir.Join("four"), 3);
   EXPECT_FALSE(over.ok);
   EXPECT_EQ(over.error, "larger than 3 bytes");
+#ifndef _WIN32  // Windows has no device without end.
   const ReadOutcome endless = Read("/dev/zero", 8192);
   EXPECT_FALSE(endless.ok);
   EXPECT_EQ(endless.error, "larger than 8192 bytes");
+#endif
 }
 
+// Windows has no named pipes in the file system (mkfifo).
+#ifndef _WIN32
 // A named pipe is read to its end, however the writer splits its bytes.
 TEST(FileTextTest, NamedPipe) {
   ScopedTempDir dir;
@@ -80,12 +84,31 @@ TEST(FileTextTest, NamedPipe) {
   EXPECT_EQ(outcome.contents, text);
 }
 
-// "-" is standard input.
+#endif
+
+// Names outside ASCII open on every system (on Windows through UTF-16).
+TEST(FileTextTest, NamesOutsideAscii) {
+  ScopedTempDir dir;
+  for (const std::string name : {"Müll.kvb", "天空.kvb"}) {
+    dir.WriteFile(name, name);
+    EXPECT_EQ(Read(dir.Join(name)).contents, name);
+  }
+}
+
+#ifdef _WIN32
+int pipe(int fds[2]) {
+  return _pipe(fds, 4096, _O_BINARY);
+}
+#endif
+
+// "-" is standard input, read as bytes: on Windows, too, a CR LF stays two
+// bytes and a Ctrl-Z byte does not end it.
 TEST(FileTextTest, StandardInput) {
+  const std::string sent("from\r\n\x1Astdin", 13);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const int saved = dup(STDIN_FILENO);
-  ASSERT_EQ(write(fds[1], "from stdin", 10), 10);
+  ASSERT_EQ(write(fds[1], sent.data(), 13), 13);
   close(fds[1]);
   dup2(fds[0], STDIN_FILENO);
   close(fds[0]);
@@ -94,7 +117,7 @@ TEST(FileTextTest, StandardInput) {
   close(saved);
   clearerr(stdin);
   EXPECT_TRUE(outcome.ok) << outcome.error;
-  EXPECT_EQ(outcome.contents, "from stdin");
+  EXPECT_EQ(outcome.contents, sent);
 }
 
 }  // namespace

@@ -74,10 +74,10 @@ TEST_F(FeaturesTest, Hover) {
       {Mark("TexCoord2"), "output form 0"},
       {Mark("EndScript"), "nothing after it is read"},
       {Mark("anything"), "not read"},
-      {Mark("Time", 1, 0), "register 38"},   // at the start of the name
-      {Mark("Time", 1, 4), "register 38"},   // right after it
-      {Mark(" * ", 1, 1), ""},                // an operator
-      {Mark("first constant"), ""},           // a comment
+      {Mark("Time", 1, 0), "register 38"},  // at the start of the name
+      {Mark("Time", 1, 4), "register 38"},  // right after it
+      {Mark(" * ", 1, 1), ""},              // an operator
+      {Mark("first constant"), ""},         // a comment
   };
   for (const Case& c : cases) {
     const Json hover = At("textDocument/hover", c.marked);
@@ -113,15 +113,16 @@ TEST(CompletionTest, BySection) {
       {"empty text", "@", {"UserParams", "Input", "Output", "BeginScript", "EndScript"}},
       {"after a declaration", "UserParams a;\n@", {"UserParams", "Input", "Output"}},
       {"typing a keyword", "UserParams a;\nInp@", {"UserParams", "Input"}},
-      {"input sources", "UserParams a;\nInput @",
+      {"input sources",
+       "UserParams a;\nInput @",
        {"CSNormal", "CSPos", "CSReflection", "WSNormal", "WSPos", "WSReflection", "UV"}},
       {"typing a source", "UserParams;\nInput U@", {"CSNormal", "CSPos"}},
-      {"output forms", "UserParams;\nInput UV;\nOutput @",
+      {"output forms",
+       "UserParams;\nInput UV;\nOutput @",
        {"TexCoord2", "TexCoord3", "TexCoord3Proj", "TexCoord4Proj"}},
       {"parameter names are the author's", "UserParams a, @", {}},
       {"inside a comment", "UserParams;\n# In@", {}},
-      {"after the end", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript\n@",
-       {}},
+      {"after the end", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript\n@", {}},
   };
   for (const Case& c : cases) {
     LspSession session;
@@ -146,8 +147,8 @@ TEST_F(FeaturesTest, CompletionInTheStatements) {
     }
   }
   // time and Material are hidden, so only Speed and Sin can be reached.
-  expected.insert(expected.end(), {"Speed", "Sin", "Sin", "Cos", "Tan", "SqrSin", "SqrCos",
-                                   "DegToRad"});
+  expected.insert(expected.end(),
+                  {"Speed", "Sin", "Sin", "Cos", "Tan", "SqrSin", "SqrCos", "DegToRad"});
   EXPECT_EQ(labels, expected);
   EXPECT_EQ(items.back()["insertText"], "DegToRad(");
   EXPECT_EQ(items[22]["detail"], "parameter 2, register 34");
@@ -170,21 +171,21 @@ TEST_F(FeaturesTest, DefinitionAndReferences) {
 }
 
 TEST_F(FeaturesTest, DocumentSymbols) {
-  const Json symbols = session.Request(
-      "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})["result"];
+  const Json symbols =
+      session.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})["result"];
   std::vector<std::string> outline;
   for (const Json& symbol : symbols) {
-    std::string line = symbol["name"].get<std::string>() + " " + symbol.value("detail", "") +
-                       " " + std::to_string(symbol["range"]["start"]["line"].get<int>()) + "-" +
+    std::string line = symbol["name"].get<std::string>() + " " + symbol.value("detail", "") + " " +
+                       std::to_string(symbol["range"]["start"]["line"].get<int>()) + "-" +
                        std::to_string(symbol["range"]["end"]["line"].get<int>());
     for (const Json& child : symbol.value("children", Json::array())) {
       line += " " + child["name"].get<std::string>();
     }
     outline.push_back(line);
   }
-  EXPECT_EQ(outline, (std::vector<std::string>{"UserParams  1-1 Speed time Sin Material",
-                                               "Input UV 2-2", "Output TexCoord2 3-3",
-                                               "BeginScript  4-8"}));
+  EXPECT_EQ(outline,
+            (std::vector<std::string>{"UserParams  1-1 Speed time Sin Material", "Input UV 2-2",
+                                      "Output TexCoord2 3-3", "BeginScript  4-8"}));
 }
 
 // Each token as its text, its type and its modifiers.
@@ -197,8 +198,8 @@ std::vector<std::string> DecodeTokens(const Json& legend, const Json& data,
     const uint64_t deltaLine = data[i];
     at = {at.line + deltaLine, (deltaLine ? 0 : at.character) + data[i + 1].get<uint64_t>()};
     const size_t start = index.ToOffset(at, PositionEncoding::Utf16);
-    const size_t end =
-        index.ToOffset({at.line, at.character + data[i + 2].get<uint64_t>()}, PositionEncoding::Utf16);
+    const size_t end = index.ToOffset({at.line, at.character + data[i + 2].get<uint64_t>()},
+                                      PositionEncoding::Utf16);
     std::string token = text.substr(start, end - start) + ":" +
                         legend["tokenTypes"][data[i + 3].get<size_t>()].get<std::string>();
     for (size_t bit = 0; bit < legend["tokenModifiers"].size(); ++bit) {
@@ -213,8 +214,7 @@ std::vector<std::string> DecodeTokens(const Json& legend, const Json& data,
 
 TEST(SemanticTokensTest, EveryClass) {
   LspSession session;
-  const Json legend =
-      session.Initialize()["capabilities"]["semanticTokensProvider"]["legend"];
+  const Json legend = session.Initialize()["capabilities"]["semanticTokensProvider"]["legend"];
   const std::string text =
       "# \xF0\x9F\x98\x80 note\n"
       "UserParams time, Sin, k;\n"
@@ -227,14 +227,30 @@ TEST(SemanticTokensTest, EveryClass) {
   const Json data = session.Request("textDocument/semanticTokens/full",
                                     {{"textDocument", {{"uri", kUri}}}})["result"]["data"];
   EXPECT_EQ(DecodeTokens(legend, data, text),
-            (std::vector<std::string>{
-                "# \xF0\x9F\x98\x80 note:comment", "UserParams:keyword",
-                "time:parameter.declaration", "Sin:parameter.declaration",
-                "k:parameter.declaration", "Input:keyword", "UV:keyword", "Output:keyword",
-                "TexCoord2:keyword", "BeginScript:keyword", "Mat1:property.defaultLibrary",
-                "=:operator", "-:operator", "Time:variable.defaultLibrary", "*:operator",
-                "Sin:parameter", "+:operator", "sin:function.defaultLibrary", "k:parameter",
-                "<:operator", "2:number", ">:operator", "k:parameter", "EndScript:keyword"}));
+            (std::vector<std::string>{"# \xF0\x9F\x98\x80 note:comment",
+                                      "UserParams:keyword",
+                                      "time:parameter.declaration",
+                                      "Sin:parameter.declaration",
+                                      "k:parameter.declaration",
+                                      "Input:keyword",
+                                      "UV:keyword",
+                                      "Output:keyword",
+                                      "TexCoord2:keyword",
+                                      "BeginScript:keyword",
+                                      "Mat1:property.defaultLibrary",
+                                      "=:operator",
+                                      "-:operator",
+                                      "Time:variable.defaultLibrary",
+                                      "*:operator",
+                                      "Sin:parameter",
+                                      "+:operator",
+                                      "sin:function.defaultLibrary",
+                                      "k:parameter",
+                                      "<:operator",
+                                      "2:number",
+                                      ">:operator",
+                                      "k:parameter",
+                                      "EndScript:keyword"}));
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ std::vector<Json> ParseStream(std::string_view stream) {
 }
 
 LspSession::LspSession()
-    : server_([this](const std::string& body) {
+    : server([this](const std::string& body) {
         written.push_back(Json::parse(body, nullptr, false));
         EXPECT_FALSE(written.back().is_discarded()) << body;
       }) {}
 
 std::vector<Json> LspSession::SendRaw(std::string_view body) {
   written.clear();
-  server_.HandleMessage(body);
+  server.HandleMessage(body);
   return std::move(written);
 }
 
@@ -55,16 +55,17 @@ std::vector<Json> LspSession::Notify(const std::string& method, const Json& para
 }
 
 Json LspSession::Initialize(const Json& encodings) {
-  const Json reply = Request(
-      "initialize", {{"capabilities", {{"general", {{"positionEncodings", encodings}}}}}});
+  const Json reply =
+      Request("initialize", {{"capabilities", {{"general", {{"positionEncodings", encodings}}}}}});
   Notify("initialized", Json::object());
   return reply["result"];
 }
 
 Json LspSession::Open(const std::string& text) {
-  return PublishedDiagnostics(Notify(
-      "textDocument/didOpen",
-      {{"textDocument", {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}}));
+  return PublishedDiagnostics(
+      Notify("textDocument/didOpen",
+             {{"textDocument",
+               {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}}));
 }
 
 Json LspSession::At(const std::string& method, Position position, Json extra) {

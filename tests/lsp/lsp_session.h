@@ -42,11 +42,12 @@ class LspSession {
   /// A request at `position` in kUri; returns the result.
   Json At(const std::string& method, Position position, Json extra = Json::object());
 
-  const Server& server() const { return server_; }
+  bool Exited() const { return server.Exited(); }
+  int ExitStatus() const { return server.ExitStatus(); }
 
  private:
   std::vector<Json> written;
-  Server server_;
+  Server server;
 };
 
 /// The "diagnostics" of the one publishDiagnostics among `messages`.

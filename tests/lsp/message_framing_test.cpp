@@ -63,8 +63,8 @@ TEST(MessageFramingTest, SplitsStreams) {
       {"line feeds alone", "Content-Length: 3\n\nabc", "[abc]"},
       {"stray blank lines between messages", "\r\n\r\nContent-Length: 1\r\n\r\nx", "[x]"},
       {"empty body", "Content-Length: 0\r\n\r\n" + kNext, "[][next]"},
-      {"body holds line feeds and headers",
-       "Content-Length: 23\r\n\r\nContent-Length: 1\r\n\r\nab", "[Content-Length: 1\r\n\r\nab]"},
+      {"body holds line feeds and headers", "Content-Length: 23\r\n\r\nContent-Length: 1\r\n\r\nab",
+       "[Content-Length: 1\r\n\r\nab]"},
       {"no length field", "Content-Type: x\r\n\r\n" + kNext, "<no length>[next]"},
       {"length not a number", "Content-Length: 12a\r\n\r\n" + kNext, "<no length>[next]"},
       {"negative length", "Content-Length: -4\r\n\r\n" + kNext, "<no length>[next]"},
@@ -83,7 +83,8 @@ TEST(MessageFramingTest, SplitsStreams) {
          std::string lines;
          for (int i = 0; i < 100000; ++i) lines += "X: 123456\r\n";
          return lines;
-       }() + "\r\n" + kNext,
+       }() +
+           "\r\n" + kNext,
        "<long header>[next]"},
       {"body over the limit",
        "Content-Length: 67108865\r\n\r\n" + std::string(67108865, 'x') + kNext,

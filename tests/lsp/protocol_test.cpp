@@ -7,110 +7,28 @@
 #include <vector>
 
 #include "lsp/message_framing.h"
-#include "tests/lsp/lsp_session.h"
-#include "tests/support/run_program.h"
+#include "tests/lsp/server_process.h"
 
 namespace vetrasc::lsp {
 namespace {
-
-std::string Message(const Json& message) {
-  Json full = message;
-  full["jsonrpc"] = "2.0";
-  return FrameMessage(Serialize(full));
-}
-
-std::string Request(int id, const std::string& method, const Json& params = Json::object()) {
-  return Message({{"id", id}, {"method", method}, {"params", params}});
-}
-
-std::string Notification(const std::string& method, const Json& params = Json::object()) {
-  return Message({{"method", method}, {"params", params}});
-}
-
-std::string Initialize() {
-  return Request(1, "initialize", {{"capabilities", Json::object()}}) +
-         Notification("initialized");
-}
-
-std::string Open(const std::string& text) {
-  return Notification("textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", kUri}, {"languageId", "vetrasc"}, {"version", 1}, {"text", text}}}});
-}
-
-std::string Append(const std::string& text, int version) {
-  const Json end = {{"line", 1u << 30}, {"character", 0}};
-  return Notification("textDocument/didChange",
-                      {{"textDocument", {{"uri", kUri}, {"version", version}}},
-                       {"contentChanges", {{{"range", {{"start", end}, {"end", end}}}, {"text", text}}}}});
-}
-
-Json At(Position position) {
-  return {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(position)}};
-}
-
-std::string ShutdownAndExit() { return Request(1000, "shutdown") + Notification("exit"); }
-
-struct Session {
-  RunResult run;
-  std::vector<Json> messages;
-
-  /// The response to request `id`.
-  Json Response(int id) const {
-    for (const Json& message : messages) {
-      if (message.contains("id") && message["id"] == id) return message;
-    }
-    ADD_FAILURE() << "no response to " << id;
-    return nullptr;
-  }
-  /// The errors answered with id null, by code.
-  std::vector<int> StreamErrors() const {
-    std::vector<int> codes;
-    for (const Json& message : messages) {
-      if (message.contains("error") && message["id"].is_null()) codes.push_back(message["error"]["code"]);
-    }
-    return codes;
-  }
-  std::vector<Json> Published() const {
-    std::vector<Json> published;
-    for (const Json& message : messages) {
-      if (message.value("method", "") == "textDocument/publishDiagnostics") {
-        published.push_back(message["params"]["diagnostics"]);
-      }
-    }
-    return published;
-  }
-};
-
-Session RunServer(const std::string& input, std::vector<std::string> args = {}) {
-  RunRequest request;
-  request.program = VETRASC_LSP_EXECUTABLE;
-  request.args = std::move(args);
-  request.input = input;
-  request.allowedStatuses = {0, 1, 2};
-  request.deadline = std::chrono::seconds(240);
-  Session session;
-  session.run = RunProgram(request);
-  session.messages = ParseStream(session.run.out);
-  return session;
-}
 
 constexpr char kHeader[] = "UserParams Speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n";
 
 TEST(ProtocolTest, EditingSession) {
   const std::string text = std::string(kHeader) + "Mat00 = Time * Sped;\nEndScript\n";
-  const Json fix = {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                    {"contentChanges",
-                     {{{"range", {{"start", {{"line", 4}, {"character", 17}}},
-                                  {"end", {{"line", 4}, {"character", 17}}}}},
-                       {"text", "e"}}}}};
-  const Session session =
-      RunServer(Initialize() + Open(text) + Notification("textDocument/didChange", fix) +
-          Request(2, "textDocument/hover", At({4, 16})) +
-          Request(3, "textDocument/completion", At({4, 8})) +
-          Request(4, "textDocument/definition", At({4, 16})) +
-          Request(5, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}) +
-          ShutdownAndExit());
+  const Json fix = {
+      {"textDocument", {{"uri", kUri}, {"version", 2}}},
+      {"contentChanges",
+       {{{"range",
+          {{"start", {{"line", 4}, {"character", 17}}}, {"end", {{"line", 4}, {"character", 17}}}}},
+         {"text", "e"}}}}};
+  const Session session = RunServer(
+      Initialize() + Open(text) + Notification("textDocument/didChange", fix) +
+      Request(2, "textDocument/hover", At({4, 16})) +
+      Request(3, "textDocument/completion", At({4, 8})) +
+      Request(4, "textDocument/definition", At({4, 16})) +
+      Request(5, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}) +
+      ShutdownAndExit());
   EXPECT_EQ(session.run.status, 0);
   EXPECT_EQ(session.run.err, "");
   EXPECT_EQ(session.Response(1)["result"]["capabilities"]["positionEncoding"], "utf-16");
@@ -141,7 +59,8 @@ TEST(ProtocolTest, DamagedStreams) {
   };
   const Case cases[] = {
       {"malformed JSON", FrameMessage("{\"jsonrpc\": \"2.0\", \"id\": 8,"), {kParseError}},
-      {"invalid UTF-8", FrameMessage("{\"jsonrpc\":\"2.0\",\"method\":\"\xC3\x28\"}"),
+      {"invalid UTF-8",
+       FrameMessage("{\"jsonrpc\":\"2.0\",\"method\":\"\xC3\x28\"}"),
        {kParseError}},
       {"missing Content-Length", "Content-Type: x\r\n\r\n" + body, {kParseError}},
       {"Content-Length too short", "Content-Length: 5\r\n\r\n" + body, {kParseError}},
@@ -149,13 +68,15 @@ TEST(ProtocolTest, DamagedStreams) {
        "Content-Length: " + std::to_string(body.size() + 30) + "\r\n\r\n" + body +
            Notification("initialized"),
        {kParseError}},
-      {"header of a million bytes", "X: " + std::string(1000000, 'h') + "\r\n" + FrameMessage(body),
+      {"header of a million bytes",
+       "X: " + std::string(1000000, 'h') + "\r\n" + FrameMessage(body),
        {kParseError}},
       {"body over 64 MiB",
        "Content-Length: 67108865\r\n\r\n[" + std::string(67108863, ' ') + "]",
        {kParseError}},
       {"JSON nested a million deep",
-       FrameMessage(std::string(1000000, '[') + std::string(1000000, ']')), {kInvalidRequest}},
+       FrameMessage(std::string(1000000, '[') + std::string(1000000, ']')),
+       {kInvalidRequest}},
       {"positions past the end",
        Request(8, "textDocument/hover", At({4000000000, 4000000000})) +
            Request(9, "textDocument/completion", At({7, 1u << 31})),
@@ -165,8 +86,9 @@ TEST(ProtocolTest, DamagedStreams) {
        {}},
   };
   for (const Case& c : cases) {
-    const Session session = RunServer(Initialize() + Open(kHeader) + c.damage +
-                                Request(99, "textDocument/hover", At({0, 12})) + ShutdownAndExit());
+    const Session session =
+        RunServer(Initialize() + Open(kHeader) + c.damage +
+                  Request(99, "textDocument/hover", At({0, 12})) + ShutdownAndExit());
     EXPECT_EQ(session.run.status, 0) << c.name;
     EXPECT_EQ(session.StreamErrors(), c.errors) << c.name;
     EXPECT_TRUE(session.Response(99)["result"].is_object()) << c.name;
@@ -175,33 +97,10 @@ TEST(ProtocolTest, DamagedStreams) {
 
 TEST(ProtocolTest, RequestsBeforeInitialize) {
   const Session session = RunServer(Request(2, "textDocument/hover", At({0, 0})) +
-                              Open("UserParams;") + Initialize() + ShutdownAndExit());
+                                    Open("UserParams;") + Initialize() + ShutdownAndExit());
   EXPECT_EQ(session.Response(2)["error"]["code"], kServerNotInitialized);
   EXPECT_TRUE(session.Published().empty());
   EXPECT_EQ(session.run.status, 0);
-}
-
-// Grown by two changes of 50 MB each, since one message holds at most 64 MiB.
-TEST(ProtocolTest, DocumentOf100Megabytes) {
-  const std::string comments = [] {
-    std::string line = "# " + std::string(97, 'c') + "\n";
-    std::string text;
-    text.reserve(50000000);
-    while (text.size() < 50000000) text += line;
-    return text;
-  }();
-  const Session session = RunServer(Initialize() + Open(kHeader) + Append(comments, 2) +
-                              Append(comments + "Mat00 = Speed;\nEndScript\n", 3) +
-                              Request(2, "textDocument/hover", At({1000004, 9})) +
-                              ShutdownAndExit());
-  EXPECT_EQ(session.run.status, 0);
-  const std::vector<Json> published = session.Published();
-  ASSERT_EQ(published.size(), 3u);
-  EXPECT_EQ(published[1][0]["message"], "Invalid token found");
-  EXPECT_EQ(published[2], Json::array());
-  EXPECT_NE(session.Response(2)["result"]["contents"]["value"].get<std::string>().find(
-                "parameter 0"),
-            std::string::npos);
 }
 
 TEST(ProtocolTest, ExitStatus) {

@@ -14,14 +14,17 @@
 namespace vetrasc::lsp {
 namespace {
 
-Json ErrorOf(const Json& reply) { return reply.contains("error") ? reply["error"]["code"] : Json(); }
+Json ErrorOf(const Json& reply) {
+  return reply.contains("error") ? reply["error"]["code"] : Json();
+}
 
 TEST(ServerTest, RequestsBeforeInitialize) {
   LspSession session;
   EXPECT_EQ(ErrorOf(session.Request("textDocument/hover", Json::object())), kServerNotInitialized);
   EXPECT_EQ(ErrorOf(session.Request("shutdown")), kServerNotInitialized);
-  EXPECT_TRUE(session.Notify("textDocument/didOpen",
-                             {{"textDocument", {{"uri", kUri}, {"text", "x"}, {"version", 1}}}})
+  EXPECT_TRUE(session
+                  .Notify("textDocument/didOpen",
+                          {{"textDocument", {{"uri", kUri}, {"text", "x"}, {"version", 1}}}})
                   .empty());
   EXPECT_EQ(session.Initialize()["serverInfo"]["name"], "vetrasc-lsp");
 }
@@ -33,9 +36,9 @@ TEST(ServerTest, InitializeAnswersCapabilities) {
   const Json& capabilities = result["capabilities"];
   EXPECT_EQ(capabilities["positionEncoding"], "utf-16");
   EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
-  for (const char* provider : {"hoverProvider", "completionProvider", "definitionProvider",
-                               "referencesProvider", "documentSymbolProvider",
-                               "semanticTokensProvider"}) {
+  for (const char* provider :
+       {"hoverProvider", "completionProvider", "definitionProvider", "referencesProvider",
+        "documentSymbolProvider", "semanticTokensProvider"}) {
     EXPECT_TRUE(capabilities.contains(provider)) << provider;
   }
   EXPECT_EQ(ErrorOf(session.Request("initialize", Json::object())), kInvalidRequest);
@@ -63,7 +66,7 @@ TEST(ServerTest, MalformedMessages) {
   struct Case {
     const char* name;
     const char* body;
-    int code;   // 0: nothing is written
+    int code;  // 0: nothing is written
     Json id;
   };
   const Case cases[] = {
@@ -118,10 +121,10 @@ TEST(ServerTest, ShutdownThenExit) {
   session.Initialize();
   EXPECT_EQ(session.Request("shutdown")["result"], nullptr);
   EXPECT_EQ(ErrorOf(session.Request("textDocument/hover", Json::object())), kInvalidRequest);
-  EXPECT_FALSE(session.server().Exited());
+  EXPECT_FALSE(session.Exited());
   session.Notify("exit");
-  EXPECT_TRUE(session.server().Exited());
-  EXPECT_EQ(session.server().ExitStatus(), 0);
+  EXPECT_TRUE(session.Exited());
+  EXPECT_EQ(session.ExitStatus(), 0);
   EXPECT_TRUE(session.SendRaw("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\"}").empty());
 }
 
@@ -130,8 +133,8 @@ TEST(ServerTest, ExitWithoutShutdownFails) {
     LspSession session;
     if (initialized) session.Initialize();
     session.Notify("exit");
-    EXPECT_TRUE(session.server().Exited());
-    EXPECT_EQ(session.server().ExitStatus(), 1);
+    EXPECT_TRUE(session.Exited());
+    EXPECT_EQ(session.ExitStatus(), 1);
   }
 }
 
@@ -181,7 +184,9 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
        "UserParams;\r\nInput UV;\r\nOutput TexCoord2\r\nBeginScript\r\n",
        PositionEncoding::Utf16,
        {"3:0-11 Expected semicolon at the end of the output type"}},
-      {"ends inside an expression", header + "Mat00 = (", PositionEncoding::Utf16,
+      {"ends inside an expression",
+       header + "Mat00 = (",
+       PositionEncoding::Utf16,
        {"4:9-9 Unexpected end of script"}},
   };
   for (const Case& c : cases) {
@@ -197,7 +202,8 @@ TEST(ServerTest, DiagnosticsFollowTheCompiler) {
   size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
     std::ifstream file(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     // A client sends text, so bytes that are not UTF-8 arrive as U+FFFD.
     const std::string text = Json::parse(Serialize(bytes)).get<std::string>();
     const CompileResult compiled = Compile(text);
@@ -221,11 +227,12 @@ TEST(ServerTest, ChangesRepublishAndCloseClears) {
   session.Initialize();
   const std::string text = std::string(kHeader) + "Mat00 = Sped;\nEndScript\n";
   EXPECT_EQ(session.Open(text).size(), 2u);
-  const Json fix = {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                    {"contentChanges",
-                     {{{"range", {{"start", {{"line", 4}, {"character", 10}}},
-                                  {"end", {{"line", 4}, {"character", 10}}}}},
-                       {"text", "e"}}}}};
+  const Json fix = {
+      {"textDocument", {{"uri", kUri}, {"version", 2}}},
+      {"contentChanges",
+       {{{"range",
+          {{"start", {{"line", 4}, {"character", 10}}}, {"end", {{"line", 4}, {"character", 10}}}}},
+         {"text", "e"}}}}};
   const std::vector<Json> changed = session.Notify("textDocument/didChange", fix);
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_EQ(changed[0]["params"]["version"], 2);

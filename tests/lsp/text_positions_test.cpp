@@ -28,7 +28,10 @@ TEST(TextPositionsTest, CodePointsAndInvalidBytes) {
       {"four bytes: a surrogate pair", "\xF0\x9F\x98\x80", 4, 2},
       {"lone continuation byte", "\x80", 1, 1},
       {"lead byte cut short", "\xE2\x82", 1, 1},
-      {"lead byte before ASCII", "\xC3" "a", 1, 1},
+      {"lead byte before ASCII",
+       "\xC3"
+       "a",
+       1, 1},
       {"overlong form", "\xC0\xAF", 1, 1},
       {"overlong three bytes", "\xE0\x80\xAF", 1, 1},
       {"surrogate encoded", "\xED\xA0\x80", 1, 1},
@@ -50,11 +53,11 @@ TEST(TextPositionsTest, OffsetsToPositions) {
     Position utf8;
   };
   const Case cases[] = {
-      {0, {0, 0}, {0, 0}},    {1, {0, 1}, {0, 1}},    {3, {0, 2}, {0, 3}},
-      {2, {0, 1}, {0, 1}},    // inside "é": its start
-      {6, {0, 3}, {0, 6}},    {10, {0, 5}, {0, 10}},  {8, {0, 3}, {0, 6}},
+      {0, {0, 0}, {0, 0}},   {1, {0, 1}, {0, 1}},   {3, {0, 2}, {0, 3}},
+      {2, {0, 1}, {0, 1}},  // inside "é": its start
+      {6, {0, 3}, {0, 6}},   {10, {0, 5}, {0, 10}}, {8, {0, 3}, {0, 6}},
       {11, {0, 6}, {0, 11}},  // the "\r" ends no line
-      {13, {1, 0}, {1, 0}},   {14, {1, 1}, {1, 1}},   {99, {1, 1}, {1, 1}},
+      {13, {1, 0}, {1, 0}},  {14, {1, 1}, {1, 1}},  {99, {1, 1}, {1, 1}},
   };
   const LineIndex index(kMixed);
   for (const Case& c : cases) {
@@ -100,8 +103,9 @@ TEST(TextPositionsTest, RangesCoverWholeCharacters) {
 // mixing every kind of byte.
 TEST(TextPositionsTest, CursorAgreesWithIndex) {
   std::mt19937 random(7);
-  const std::string pieces[] = {"a", "\n", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                "\x80", "\xF0\x9F", "\xFF"};
+  const std::string pieces[] = {"a",        "\n",           "\r\n",
+                                "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                "\x80",     "\xF0\x9F",     "\xFF"};
   std::string text;
   for (int i = 0; i < 3000; ++i) text += pieces[random() % std::size(pieces)];
   const LineIndex index(text);

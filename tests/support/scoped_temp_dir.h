@@ -16,7 +16,8 @@ class ScopedTempDir {
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
 
-  /// The directory's absolute path.
+  /// The directory's absolute path, as UTF-8 (with "/" between its parts on
+  /// every system).
   const std::string& Path() const { return path; }
   /// The absolute path of `name` inside the directory.
   std::string Join(const std::string& name) const { return path + "/" + name; }

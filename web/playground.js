@@ -1,0 +1,359 @@
+// The playground page: the editor (editor.js), the panes that show what the
+// script compiles to, the examples, links and saving. Long scripts compile in
+// a worker, with at most one compilation waiting.
+"use strict";
+
+(() => {
+  const {ScriptEditor, placeDiagnostics, span} = vetrascEditor;
+  const $ = (id) => document.getElementById(id);
+  const ui = {
+    script: $("script"), highlight: $("highlight"), gutter: $("gutter"),
+    diagnostics: $("diagnostics"), name: $("script-name"), save: $("save"),
+    share: $("share"), status: $("status"), version: $("version"),
+    headerFields: $("header-fields"), listing: $("listing"),
+    bytes: $("bytes").tBodies[0], exampleButtons: $("example-buttons"),
+  };
+  const examples = JSON.parse($("examples").textContent);
+  const editor = new ScriptEditor(ui);
+
+  // ---------------------------------------------------------------------------
+  // The panes.
+
+  // Long lists stop here; the rest is counted.
+  const kMaxListedDiagnostics = 200;
+
+  function renderDiagnostics(diagnostics) {
+    const fragment = document.createDocumentFragment();
+    for (const d of diagnostics.slice(0, kMaxListedDiagnostics)) {
+      const item = document.createElement("li");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "diagnostic";
+      button.textContent = `Line ${d.line}: ${d.message}`;
+      button.title = "Select the token in the script";
+      button.addEventListener("click", () => selectInScript(d.start, d.end));
+      item.append(button);
+      fragment.append(item);
+    }
+    if (diagnostics.length > kMaxListedDiagnostics) {
+      const more = document.createElement("li");
+      more.textContent = `… and ${diagnostics.length - kMaxListedDiagnostics} more`;
+      fragment.append(more);
+    }
+    if (diagnostics.length === 0) fragment.append(span("none", "None."));
+    ui.diagnostics.replaceChildren(fragment);
+  }
+
+  function selectInScript(start, end) {
+    ui.script.focus();
+    ui.script.setSelectionRange(start, end);
+  }
+
+  // The values of the fields named `prefix` and a number: "parameter 0".
+  function numberedValues(fields, prefix) {
+    const pattern = new RegExp("^" + prefix + "\\d+$");
+    return fields.filter((f) => pattern.test(f.name)).map((f) => f.value);
+  }
+
+  function fieldValue(fields, name) {
+    const field = fields.find((f) => f.name === name);
+    return field ? field.value : "";
+  }
+
+  function renderHeaderFields(result) {
+    const f = result.fields;
+    const instructions = numberedValues(f, "instruction ").length;
+    const rows = [
+      ["Version", fieldValue(f, "version")],
+      ["Parameters", numberedValues(f, "parameter ").join(", ") || "none"],
+      ["Input", fieldValue(f, "input source")],
+      ["Output", fieldValue(f, "output form")],
+      ["Flags", fieldValue(f, "flags")],
+      ["Constants", numberedValues(f, "constant c").join(", ") || "none"],
+      ["Code", `${instructions} instruction${instructions === 1 ? "" : "s"}, ` +
+               `${fieldValue(f, "code size")} bytes`],
+      ["File size", `${result.bytes.length} bytes`],
+    ];
+    const fragment = document.createDocumentFragment();
+    for (const [term, value] of rows) {
+      const dt = document.createElement("dt");
+      dt.textContent = term;
+      const dd = document.createElement("dd");
+      dd.textContent = value;
+      fragment.append(dt, dd);
+    }
+    ui.headerFields.replaceChildren(fragment);
+  }
+
+  // A long listing stays one text: a span per statement would cost more to lay
+  // out than its emphasis is worth.
+  const kMaxEmphasisedLines = 2000;
+
+  function renderListing(listing) {
+    const lines = listing.split("\n");
+    if (lines.length > kMaxEmphasisedLines) {
+      ui.listing.textContent = listing + "\n";
+      return;
+    }
+    const fragment = document.createDocumentFragment();
+    for (const line of lines) {
+      fragment.append(/^ {2}line \d/.test(line) ? span("statement", line) : line, "\n");
+    }
+    ui.listing.replaceChildren(fragment);
+  }
+
+  function fieldKind(name) {
+    if (/^constant c\d/.test(name)) return "constant";
+    if (/^instruction \d/.test(name)) return "instruction";
+    return /^parameter \d/.test(name) ? "parameter" : "header";
+  }
+
+  const hex = (byte) => byte.toString(16).padStart(2, "0");
+
+  function renderBytes(result) {
+    const fragment = document.createDocumentFragment();
+    for (const field of result.fields) {
+      const row = document.createElement("tr");
+      row.className = fieldKind(field.name);
+      const bytes = Array.from(result.bytes.subarray(field.offset, field.offset + field.size), hex);
+      for (const text of [String(field.offset).padStart(4, "0"), bytes.join(" "), field.name,
+                          field.value]) {
+        const cell = document.createElement("td");
+        cell.textContent = text;
+        row.append(cell);
+      }
+      fragment.append(row);
+    }
+    ui.bytes.replaceChildren(fragment);
+  }
+
+  // Panes keep the last compiled file, dimmed, while the script has errors.
+  function renderOutput(result) {
+    document.body.classList.toggle("stale", !result.succeeded);
+    if (!result.succeeded) return;
+    renderHeaderFields(result);
+    renderListing(result.listing);
+    renderBytes(result);
+  }
+
+  // ---------------------------------------------------------------------------
+  // Names, saving and links.
+
+  // The tool's rule: the script's name up to its extension (the last "."
+  // after every "/" and "\"), then ".kvb".
+  function outputName(scriptName) {
+    const last = Math.max(scriptName.lastIndexOf("."), scriptName.lastIndexOf("/"),
+                          scriptName.lastIndexOf("\\"));
+    const stem = last >= 0 && scriptName[last] === "." ? scriptName.slice(0, last) : scriptName;
+    return stem + ".kvb";
+  }
+
+  const scriptName = () => ui.name.value.trim() || "script.txt";
+  // A download lands in the browser's folder, so folders in the name go.
+  const compiledFileName = () => outputName(scriptName()).split(/[\\/]/).pop();
+
+  function saveCompiled() {
+    if (!state.result || !state.result.succeeded) return;
+    const url = URL.createObjectURL(new Blob([state.result.bytes],
+                                             {type: "application/octet-stream"}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = compiledFileName();
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function linkFragment() {
+    return "#" + new URLSearchParams({name: scriptName(), script: ui.script.value}).toString();
+  }
+
+  function scriptFromFragment() {
+    const params = new URLSearchParams(location.hash.slice(1));
+    return params.has("script") ? {name: params.get("name") || "script.txt",
+                                   text: params.get("script")} : null;
+  }
+
+  let fragmentTimer = 0;
+  function keepScriptInLink() {
+    clearTimeout(fragmentTimer);
+    fragmentTimer = setTimeout(() => {
+      const fragment = linkFragment();
+      if (location.hash !== fragment) history.replaceState(null, "", fragment);
+    }, 250);
+  }
+
+  async function copyLink() {
+    history.replaceState(null, "", linkFragment());
+    try {
+      await navigator.clipboard.writeText(location.href);
+      ui.status.textContent = "Link copied.";
+    } catch {
+      ui.status.textContent = "Copy the link from the address bar: it holds the script.";
+    }
+  }
+
+  // ---------------------------------------------------------------------------
+  // Compiling a long script: in the worker when one can start, else here after
+  // a pause in typing. At most one compilation waits; a newer text replaces it.
+
+  const state = {result: null, compiled: null, diagnostics: [], nextId: 1, pendingId: 0,
+                 queued: false, worker: null, busyTimer: 0};
+
+  function startWorker() {
+    try {
+      const source = $("vetrasc-module").textContent + "\n" + $("vetrasc-worker").textContent;
+      const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+      const worker = new Worker(url);
+      worker.onmessage = (event) => onCompiled(event.data);
+      worker.onerror = () => {
+        worker.terminate();
+        state.worker = null;
+        state.pendingId = 0;
+        requestCompile();
+      };
+      return worker;
+    } catch {
+      return null;
+    }
+  }
+
+  function requestCompile() {
+    if (state.pendingId !== 0) {
+      state.queued = true;
+      return;
+    }
+    const id = state.nextId++;
+    const request = {id, text: ui.script.value, name: compiledFileName()};
+    state.pendingId = id;
+    clearTimeout(state.busyTimer);
+    state.busyTimer = setTimeout(() => { ui.status.textContent = "Compiling…"; }, 300);
+    if (state.worker) {
+      state.worker.postMessage(request);
+    } else {
+      setTimeout(() => compileHere(request), 150);
+    }
+  }
+
+  async function compileHere(request) {
+    try {
+      const api = await window.vetrascReady;
+      onCompiled({id: request.id, result: api.compile(request.text, request.name)});
+    } catch (error) {
+      onCompiled({id: request.id, error: String(error)});
+    }
+  }
+
+  function onCompiled(reply) {
+    if (reply.id !== state.pendingId) return;
+    state.pendingId = 0;
+    clearTimeout(state.busyTimer);
+    if (state.queued) {
+      state.queued = false;
+      requestCompile();
+      return;
+    }
+    if (reply.error) {
+      ui.status.textContent = "The compiler failed: " + reply.error;
+      return;
+    }
+    showResult(reply.result);
+  }
+
+  function showResult(result) {
+    const text = ui.script.value;
+    state.result = result;
+    state.compiled = text;
+    state.diagnostics = placeDiagnostics(text, result.diagnostics);
+    editor.show(text, state.diagnostics);
+    renderDiagnostics(state.diagnostics);
+    renderOutput(result);
+    ui.save.disabled = !result.succeeded;
+    ui.status.textContent = result.succeeded
+        ? `Compiled: ${result.bytes.length} bytes.`
+        : `${result.diagnostics.length} diagnostic${result.diagnostics.length === 1 ? "" : "s"}.`;
+    // Says that the panes show the current text (the browser tests wait for it).
+    document.body.dataset.compiled = "true";
+    if (performance.getEntriesByName("vetrasc-compiled").length === 0) {
+      performance.mark("vetrasc-compiled");  // for the load-time benchmark
+    }
+  }
+
+  // A short script compiles here at once, in well under a millisecond, so the
+  // page draws each keystroke once; a longer one goes to the worker.
+  const kCompileHereBelow = 16384;
+
+  function compileNow() {
+    if (ui.script.value.length >= kCompileHereBelow || !window.vetrasc || state.pendingId !== 0) {
+      return false;
+    }
+    showResult(window.vetrasc.compile(ui.script.value, compiledFileName()));
+    return true;
+  }
+
+  // While the worker compiles, the layer follows the text at once and keeps
+  // the marks that lie wholly before the first changed character.
+  function onScriptInput() {
+    document.body.dataset.compiled = "false";
+    keepScriptInLink();
+    if (compileNow()) return;
+    const text = ui.script.value;
+    const old = state.compiled || "";
+    let same = 0;
+    while (same < text.length && same < old.length && text[same] === old[same]) ++same;
+    editor.show(text, state.diagnostics.filter((d) => d.end < same));
+    requestCompile();
+  }
+
+  function onNameInput() {
+    ui.save.textContent = "Save " + compiledFileName();
+    document.body.dataset.compiled = "false";
+    keepScriptInLink();
+    if (!compileNow()) requestCompile();
+  }
+
+  function load(name, text) {
+    ui.name.value = name;
+    ui.script.value = text;
+    ui.script.setSelectionRange(0, 0);
+    ui.script.scrollTop = 0;
+    onNameInput();
+    onScriptInput();
+  }
+
+  function addExampleButtons() {
+    for (const [name, text] of Object.entries(examples)) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = name.replace(/\.txt$/, "");
+      button.title = "Load " + name;
+      button.addEventListener("click", () => load(name, text));
+      ui.exampleButtons.append(button);
+    }
+  }
+
+  function start() {
+    addExampleButtons();
+    ui.script.addEventListener("input", onScriptInput);
+    ui.name.addEventListener("input", onNameInput);
+    ui.save.addEventListener("click", saveCompiled);
+    ui.share.addEventListener("click", copyLink);
+    window.addEventListener("hashchange", () => {
+      const shared = scriptFromFragment();
+      if (shared && (shared.text !== ui.script.value || shared.name !== ui.name.value)) {
+        load(shared.name, shared.text);
+      }
+    });
+    window.vetrascReady.then((api) => {
+      performance.mark("vetrasc-ready");
+      ui.version.textContent = api.version;
+    });
+    state.worker = startWorker();
+    const shared = scriptFromFragment();
+    const [firstName, firstText] = Object.entries(examples)[0];
+    if (shared) load(shared.name, shared.text); else load(firstName, firstText);
+  }
+
+  start();
+})();
