@@ -3,6 +3,7 @@
 // (with CR LF line ends on Windows), end with the same status and leave the
 // same files with the same bytes. Where Windows differs by nature (drive
 // paths, its file-name rules), the Windows result is checked on its own.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -119,6 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
         {"SpacesSplitAnArgument", {{{"a.txt", kSpeedScript}}}, {"/file a.txt /out b.bin"}},
     }),
     [](const auto& row) { return row.param.name; });
+
+// Every script of the fuzzing corpus: each diagnostic the compiler has, the
+// limits, and every input a fuzzer ever failed on.
+TEST(SameAsLinuxCorpusTest, EveryCorpusScript) {
+  for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::ifstream file(entry.path(), std::ios::binary);
+    const Before before(Before::Files{
+        {"script.txt",
+         std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())}});
+    const Outcome linux = RunLinux(kLinuxTool, before, {"/file", "script.txt"});
+    const Outcome windows = RunWindows(kWindowsTool, before, {"/file", "script.txt"});
+    EXPECT_EQ(windows.status, linux.status);
+    EXPECT_EQ(windows.out, WithCrLf(linux.out));
+    EXPECT_EQ(windows.files, linux.files);
+  }
+}
 
 // The Wine path of a directory: Wine maps the drive Z: to /.
 std::string DrivePath(const ScopedTempDir& dir, const std::string& name) {
