@@ -18,6 +18,9 @@ set(VETRASC_WINE_ENVIRONMENT
     # Wine passes arguments and file names through the locale's character
     # set; UTF-8 keeps Müll.txt and 天空.txt intact on their way in and out.
     LC_ALL=C.UTF-8)
+if(VETRASC_BUILD_TESTS AND NOT VETRASC_WINE)
+  message(FATAL_ERROR "The Windows tests run under Wine (Debian: wine wine64)")
+endif()
 if(VETRASC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VETRASC_WINE_ENVIRONMENT}
                                     ${VETRASC_WINE})
@@ -32,18 +35,20 @@ find_path(VETRASC_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include
 find_file(VETRASC_NLOHMANN_JSON_VERSION nlohmann_jsonConfigVersion.cmake
           PATHS /usr/share/cmake/nlohmann_json NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(VETRASC_NLOHMANN_JSON_INCLUDE AND VETRASC_NLOHMANN_JSON_VERSION)
-  set(package ${CMAKE_BINARY_DIR}/nlohmann_json)
-  file(MAKE_DIRECTORY ${package}/include)
-  file(CREATE_LINK ${VETRASC_NLOHMANN_JSON_INCLUDE}/nlohmann ${package}/include/nlohmann SYMBOLIC)
-  configure_file(${VETRASC_NLOHMANN_JSON_VERSION} ${package}/nlohmann_jsonConfigVersion.cmake
+  set(vetrasc_json ${CMAKE_BINARY_DIR}/nlohmann_json)
+  file(MAKE_DIRECTORY ${vetrasc_json}/include)
+  file(CREATE_LINK ${VETRASC_NLOHMANN_JSON_INCLUDE}/nlohmann ${vetrasc_json}/include/nlohmann
+       SYMBOLIC)
+  configure_file(${VETRASC_NLOHMANN_JSON_VERSION} ${vetrasc_json}/nlohmann_jsonConfigVersion.cmake
                  COPYONLY)
-  file(WRITE ${package}/nlohmann_jsonConfig.cmake
+  file(WRITE ${vetrasc_json}/nlohmann_jsonConfig.cmake
        "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
        "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
        "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
-       "                        INTERFACE_INCLUDE_DIRECTORIES ${package}/include)\n"
+       "                        INTERFACE_INCLUDE_DIRECTORIES ${vetrasc_json}/include)\n"
        "endif()\n")
-  set(nlohmann_json_DIR ${package} CACHE PATH "nlohmann/json for the Windows build" FORCE)
+  set(nlohmann_json_DIR ${vetrasc_json} CACHE PATH "nlohmann/json for the Windows build" FORCE)
+  unset(vetrasc_json)
 endif()
 
 # Sets the emulator's prefix up once, before any test that runs under it: the
@@ -111,9 +116,9 @@ function(vetrasc_add_html_manual_pages)
   set(outputs)
   foreach(page ${pages})
     get_filename_component(name ${page} NAME)
-    set(html ${CMAKE_BINARY_DIR}/man/${name}.html)
+    set(html ${CMAKE_BINARY_DIR}/man_html/${name}.html)
     add_custom_command(OUTPUT ${html}
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man_html
                        COMMAND ${render} ${page} > ${html}
                        DEPENDS ${page}
                        COMMENT "Rendering ${name} as HTML"

@@ -1,9 +1,10 @@
-// The playground page: an editor whose highlighted layer lies behind a
-// transparent textarea, and the panes that show what the script compiles to.
-// Compilations run in a worker; the page keeps at most one waiting.
+// The playground page: the editor (editor.js), the panes that show what the
+// script compiles to, the examples, links and saving. Long scripts compile in
+// a worker, with at most one compilation waiting.
 "use strict";
 
 (() => {
+  const {ScriptEditor, placeDiagnostics, span} = vetrascEditor;
   const $ = (id) => document.getElementById(id);
   const ui = {
     script: $("script"), highlight: $("highlight"), gutter: $("gutter"),
@@ -13,248 +14,7 @@
     bytes: $("bytes").tBodies[0], exampleButtons: $("example-buttons"),
   };
   const examples = JSON.parse($("examples").textContent);
-
-  // ---------------------------------------------------------------------------
-  // Tokens, as the compiler's lexer reads them, for colouring only: the
-  // compiler itself decides what a script means.
-
-  const kWordClasses = new Map();
-  const addWords = (cls, words) => words.forEach((w) => kWordClasses.set(w.toLowerCase(), cls));
-  addWords("keyword", ["UserParams", "Input", "Output", "BeginScript", "EndScript"]);
-  addWords("source", ["CSNormal", "CSPos", "CSReflection", "WSNormal", "WSPos", "WSReflection",
-                      "UV", "TexCoord2", "TexCoord3", "TexCoord3Proj", "TexCoord4Proj"]);
-  addWords("function", ["Sin", "Cos", "Tan", "SqrSin", "SqrCos", "DegToRad"]);
-  addWords("register", ["Time", "Elapsed", "LevelOffsetX", "LevelOffsetY", "LevelOffsetZ"]);
-  const kOperators = "+-*/%=<>;,()";
-
-  const isSpace = (c) => c === 32 || (c >= 9 && c <= 13);
-  const isDigit = (c) => c >= 48 && c <= 57;
-  const isLetter = (c) => (c >= 65 && c <= 90) || (c >= 97 && c <= 122);
-
-  // ASCII-only lower case, as the compiler folds.
-  const foldCase = (word) => word.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 32));
-
-  function wordClass(word) {
-    const folded = foldCase(word);
-    return kWordClasses.get(folded) || (folded.startsWith("mat") ? "register" : "name");
-  }
-
-  // Calls emit(start, end, cls) for each token and comment, in order.
-  function scanTokens(text, emit) {
-    let i = 0;
-    while (i < text.length) {
-      const c = text.charCodeAt(i);
-      const start = i;
-      if (isSpace(c)) {
-        ++i;
-        continue;
-      }
-      if (c === 35) {  // "#" to the end of the line
-        const end = text.indexOf("\n", i);
-        i = end < 0 ? text.length : end;
-        emit(start, i, "comment");
-      } else if (isDigit(c)) {
-        while (i < text.length && (isDigit(text.charCodeAt(i)) || text[i] === ".")) ++i;
-        emit(start, i, "number");
-      } else if (isLetter(c)) {
-        while (i < text.length && (isLetter(text.charCodeAt(i)) || isDigit(text.charCodeAt(i)))) ++i;
-        emit(start, i, wordClass(text.slice(start, i)));
-      } else {
-        ++i;
-        emit(start, i, kOperators.includes(text[start]) ? "operator" : "stray");
-      }
-    }
-  }
-
-  // ---------------------------------------------------------------------------
-  // Diagnostics in the text: the compiler counts UTF-8 bytes, the page UTF-16
-  // units.
-
-  function utf8Length(codePoint) {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-  }
-
-  // The string index of each byte offset in `offsets`, sorted ascending.
-  function indexesOfByteOffsets(text, offsets) {
-    const indexes = [];
-    let index = 0;
-    let bytes = 0;
-    for (const offset of offsets) {
-      while (bytes < offset && index < text.length) {
-        const codePoint = text.codePointAt(index);
-        bytes += utf8Length(codePoint);
-        index += codePoint > 0xFFFF ? 2 : 1;
-      }
-      indexes.push(index);
-    }
-    return indexes;
-  }
-
-  // Each diagnostic with start and end as string indexes.
-  function placeDiagnostics(text, diagnostics) {
-    const offsets = [];
-    for (const d of diagnostics) offsets.push(d.offset, d.offset + d.length);
-    const sorted = [...new Set(offsets)].sort((a, b) => a - b);
-    const indexes = indexesOfByteOffsets(text, sorted);
-    const indexOf = new Map(sorted.map((offset, i) => [offset, indexes[i]]));
-    return diagnostics.map((d) => ({...d, start: indexOf.get(d.offset),
-                                    end: indexOf.get(d.offset + d.length)}));
-  }
-
-  // ---------------------------------------------------------------------------
-  // The highlighted layer: coloured tokens, error marks on the tokens that
-  // diagnostics name, and the messages at the end of their lines. Only the
-  // lines in view and a margin around them are drawn, so a long script costs
-  // no more than a short one; no token spans a line feed, so each line is
-  // coloured on its own.
-
-  function span(cls, text) {
-    const element = document.createElement("span");
-    element.className = cls;
-    element.textContent = text;
-    return element;
-  }
-
-  // Tokens of one class in a row become one span, so a million "(" cost one.
-  // Positions are in the whole text: the line starts at `base`.
-  function colouredPieces(line, base) {
-    const pieces = [];
-    let covered = 0;
-    scanTokens(line, (start, end, cls) => {
-      const last = pieces[pieces.length - 1];
-      if (last && last.cls === cls && last.end === base + start) {
-        last.end = base + end;
-      } else {
-        if (start > covered) pieces.push({start: base + covered, end: base + start, cls: ""});
-        pieces.push({start: base + start, end: base + end, cls});
-      }
-      covered = end;
-    });
-    if (covered < line.length) pieces.push({start: base + covered, end: base + line.length, cls: ""});
-    return pieces;
-  }
-
-  // The pieces cut at every mark's edges, each part marked when a mark covers
-  // it. Coverage changes only at the edges: +1 at a start, -1 at an end.
-  function markPieces(pieces, marks) {
-    const change = new Map();
-    for (const mark of marks) {
-      change.set(mark.start, (change.get(mark.start) || 0) + 1);
-      change.set(mark.end, (change.get(mark.end) || 0) - 1);
-    }
-    const edges = [...change.keys()].sort((a, b) => a - b);
-    const parts = [];
-    let e = 0;
-    let depth = 0;
-    for (const piece of pieces) {
-      let start = piece.start;
-      while (e < edges.length && edges[e] <= start) depth += change.get(edges[e++]);
-      while (e < edges.length && edges[e] < piece.end) {
-        parts.push({start, end: edges[e], cls: piece.cls, marked: depth > 0});
-        start = edges[e];
-        depth += change.get(edges[e++]);
-      }
-      parts.push({start, end: piece.end, cls: piece.cls, marked: depth > 0});
-    }
-    return parts;
-  }
-
-  // Messages by the zero-based line the compiler gives them, each once.
-  function messagesByLine(diagnostics) {
-    const byLine = new Map();
-    for (const d of diagnostics) {
-      if (!byLine.has(d.line)) byLine.set(d.line, []);
-      if (!byLine.get(d.line).includes(d.message)) byLine.get(d.line).push(d.message);
-    }
-    return byLine;
-  }
-
-  function lineStartsOf(text) {
-    const starts = [0];
-    for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1)) starts.push(i + 1);
-    return starts;
-  }
-
-  // What the layers draw, and the window of lines they hold.
-  const kMarginLines = 100;
-  const editor = {text: "", lineStarts: [0], marks: [], points: new Set(), byLine: new Map(),
-                  first: 0, last: -1, top: 0, left: 0, height: 0, lineHeight: 20};
-  const highlightLayer = document.createElement("div");
-  const gutterLayer = document.createElement("div");
-  ui.highlight.append(highlightLayer);
-  ui.gutter.append(gutterLayer);
-
-  function setEditorText(text, diagnostics) {
-    const spans = new Map();
-    for (const d of diagnostics) spans.set(`${d.start}:${d.end}`, {start: d.start, end: d.end});
-    Object.assign(editor, {
-      text, lineStarts: lineStartsOf(text), byLine: messagesByLine(diagnostics),
-      marks: [...spans.values()].filter((m) => m.end > m.start),
-      points: new Set([...spans.values()].filter((m) => m.end === m.start).map((m) => m.start)),
-    });
-    drawLines();
-  }
-
-  function appendLine(fragment, line) {
-    const start = editor.lineStarts[line];
-    const next = editor.lineStarts[line + 1];
-    const end = next === undefined ? editor.text.length : next - 1;
-    const marks = editor.marks.filter((m) => m.start < end && m.end > start);
-    for (const part of markPieces(colouredPieces(editor.text.slice(start, end), start), marks)) {
-      if (editor.points.has(part.start)) fragment.append(span("error-point", ""));
-      const cls = (part.cls + (part.marked ? " error" : "")).trim();
-      const piece = editor.text.slice(part.start, part.end);
-      fragment.append(cls ? span(cls, piece) : piece);
-    }
-    if (editor.points.has(end)) fragment.append(span("error-point", ""));
-    const messages = editor.byLine.get(line);
-    if (messages) fragment.append(span("message", "  " + messages.join(" · ")));
-    fragment.append("\n");
-  }
-
-  function drawLines() {
-    const lineCount = editor.lineStarts.length;
-    const topLine = Math.floor(editor.top / editor.lineHeight);
-    const visible = Math.ceil(editor.height / editor.lineHeight) + 1;
-    editor.first = Math.max(0, topLine - kMarginLines);
-    editor.last = Math.min(lineCount - 1, topLine + visible + kMarginLines);
-    const lines = document.createDocumentFragment();
-    const numbers = document.createDocumentFragment();
-    for (let line = editor.first; line <= editor.last; ++line) {
-      appendLine(lines, line);
-      const number = String(line + 1) + "\n";
-      numbers.append(editor.byLine.has(line) ? span("error-line", number) : number);
-    }
-    highlightLayer.replaceChildren(lines);
-    gutterLayer.replaceChildren(numbers);
-    placeLayers();
-  }
-
-  function placeLayers() {
-    const y = editor.first * editor.lineHeight - editor.top;
-    highlightLayer.style.transform = `translate(${-editor.left}px, ${y}px)`;
-    gutterLayer.style.transform = `translateY(${y}px)`;
-  }
-
-  // Scrolling moves the layers, and draws more lines near the window's edges.
-  function onEditorScroll() {
-    editor.top = ui.script.scrollTop;
-    editor.left = ui.script.scrollLeft;
-    const topLine = Math.floor(editor.top / editor.lineHeight);
-    const bottomLine = topLine + Math.ceil(editor.height / editor.lineHeight);
-    const lastLine = editor.lineStarts.length - 1;
-    const nearTop = editor.first > 0 && topLine < editor.first + kMarginLines / 2;
-    const nearBottom = editor.last < lastLine && bottomLine > editor.last - kMarginLines / 2;
-    if (nearTop || nearBottom) drawLines(); else placeLayers();
-  }
-
-  function watchEditorSize() {
-    editor.lineHeight = parseFloat(getComputedStyle(ui.script).lineHeight) || 20;
-    new ResizeObserver(() => {
-      editor.height = ui.script.clientHeight;
-      drawLines();
-    }).observe(ui.script);
-  }
+  const editor = new ScriptEditor(ui);
 
   // ---------------------------------------------------------------------------
   // The panes.
@@ -325,9 +85,18 @@
     ui.headerFields.replaceChildren(fragment);
   }
 
+  // A long listing stays one text: a span per statement would cost more to lay
+  // out than its emphasis is worth.
+  const kMaxEmphasisedLines = 2000;
+
   function renderListing(listing) {
+    const lines = listing.split("\n");
+    if (lines.length > kMaxEmphasisedLines) {
+      ui.listing.textContent = listing + "\n";
+      return;
+    }
     const fragment = document.createDocumentFragment();
-    for (const line of listing.split("\n")) {
+    for (const line of lines) {
       fragment.append(/^ {2}line \d/.test(line) ? span("statement", line) : line, "\n");
     }
     ui.listing.replaceChildren(fragment);
@@ -426,8 +195,8 @@
   }
 
   // ---------------------------------------------------------------------------
-  // Compiling: in the worker when one can start, else here after a pause in
-  // typing. At most one compilation waits; a newer text replaces it.
+  // Compiling a long script: in the worker when one can start, else here after
+  // a pause in typing. At most one compilation waits; a newer text replaces it.
 
   const state = {result: null, compiled: null, diagnostics: [], nextId: 1, pendingId: 0,
                  queued: false, worker: null, busyTimer: 0};
@@ -497,7 +266,7 @@
     state.result = result;
     state.compiled = text;
     state.diagnostics = placeDiagnostics(text, result.diagnostics);
-    setEditorText(text, state.diagnostics);
+    editor.show(text, state.diagnostics);
     renderDiagnostics(state.diagnostics);
     renderOutput(result);
     ui.save.disabled = !result.succeeded;
@@ -511,17 +280,29 @@
     }
   }
 
-  // While a compilation runs, the layer follows the text at once and keeps the
-  // marks that lie wholly before the first changed character.
+  // A short script compiles here at once, in well under a millisecond, so the
+  // page draws each keystroke once; a longer one goes to the worker.
+  const kCompileHereBelow = 16384;
+
+  function compileNow() {
+    if (ui.script.value.length >= kCompileHereBelow || !window.vetrasc || state.pendingId !== 0) {
+      return false;
+    }
+    showResult(window.vetrasc.compile(ui.script.value, compiledFileName()));
+    return true;
+  }
+
+  // While the worker compiles, the layer follows the text at once and keeps
+  // the marks that lie wholly before the first changed character.
   function onScriptInput() {
+    document.body.dataset.compiled = "false";
+    keepScriptInLink();
+    if (compileNow()) return;
     const text = ui.script.value;
     const old = state.compiled || "";
     let same = 0;
     while (same < text.length && same < old.length && text[same] === old[same]) ++same;
-    const kept = state.diagnostics.filter((d) => d.end < same);
-    setEditorText(text, kept);
-    document.body.dataset.compiled = "false";
-    keepScriptInLink();
+    editor.show(text, state.diagnostics.filter((d) => d.end < same));
     requestCompile();
   }
 
@@ -529,7 +310,7 @@
     ui.save.textContent = "Save " + compiledFileName();
     document.body.dataset.compiled = "false";
     keepScriptInLink();
-    requestCompile();
+    if (!compileNow()) requestCompile();
   }
 
   function load(name, text) {
@@ -555,8 +336,6 @@
   function start() {
     addExampleButtons();
     ui.script.addEventListener("input", onScriptInput);
-    ui.script.addEventListener("scroll", onEditorScroll);
-    watchEditorSize();
     ui.name.addEventListener("input", onNameInput);
     ui.save.addEventListener("click", saveCompiled);
     ui.share.addEventListener("click", copyLink);

@@ -52,7 +52,8 @@ async function keystrokeTime(browser, pageFile, text) {
   await page.evaluate(() => {
     window.keystrokeTimes = [];
     let typedAt = 0;
-    document.getElementById("script").addEventListener("input", () => { typedAt = performance.now(); });
+    // Captured on the way down, so before the page's own listener.
+    document.addEventListener("input", () => { typedAt = performance.now(); }, true);
     new MutationObserver(() => {
       if (document.body.dataset.compiled !== "true" || typedAt === 0) return;
       window.keystrokeTimes.push(performance.now() - typedAt);

@@ -1,6 +1,5 @@
 #include "compiler/compiled_file_verifier.h"
 
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiled_file_reader.h"
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "vetrasc/compiler.h"
@@ -21,7 +21,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using Bytes = std::vector<uint8_t>;
-using Code = std::vector<std::array<uint8_t, 4>>;
+using Code = std::vector<CompiledInstruction>;
 
 constexpr uint8_t kSpeed = kFirstParamRegister;
 constexpr uint8_t kHalf = kFirstConstantRegister;  // 0.5
@@ -77,8 +77,8 @@ Bytes Build(const FileFields& fields) {
   }
   PutU32(bytes,
          fields.codeSize.value_or(static_cast<uint32_t>(fields.code.size() * kInstructionSize)));
-  for (const auto& instruction : fields.code) {
-    bytes.insert(bytes.end(), instruction.begin(), instruction.end());
+  for (const CompiledInstruction& instruction : fields.code) {
+    bytes.insert(bytes.end(), {instruction.opcode, instruction.a, instruction.b, instruction.dest});
   }
   bytes.insert(bytes.end(), fields.trailing.begin(), fields.trailing.end());
   if (fields.truncateTo) bytes.resize(*fields.truncateTo);
@@ -174,24 +174,25 @@ const MalformedCase kMalformedCases[] = {
      "but 28 bytes follow"},
     {"TruncatedCode", [](FileFields& f) { f.truncateTo = 57; }, "but 20 bytes follow"},
     // Instruction fields.
-    {"OpcodeTen", [](FileFields& f) { f.code[0][0] = kOpcodeCount; }, "unknown opcode"},
-    {"AddIntoMatrix", [](FileFields& f) { f.code[4][3] = kMat00; }, "writes no temporary"},
-    {"MoveIntoConstant", [](FileFields& f) { f.code[1][3] = kHalf; },
+    {"OpcodeTen", [](FileFields& f) { f.code[0].opcode = kOpcodeCount; }, "unknown opcode"},
+    {"AddIntoMatrix", [](FileFields& f) { f.code[4].dest = kMat00; }, "writes no temporary"},
+    {"MoveIntoConstant", [](FileFields& f) { f.code[1].dest = kHalf; },
      "moves into no named register"},
-    {"MoveIntoTemporary", [](FileFields& f) { f.code[1][3] = 2; }, "moves into no named register"},
-    {"MoveIntoUndeclaredParam", [](FileFields& f) { f.code[1][3] = kSpeed + 1; },
+    {"MoveIntoTemporary", [](FileFields& f) { f.code[1].dest = 2; },
      "moves into no named register"},
-    {"MoveWithB", [](FileFields& f) { f.code[1][2] = 1; }, "b is not 0"},
+    {"MoveIntoUndeclaredParam", [](FileFields& f) { f.code[1].dest = kSpeed + 1; },
+     "moves into no named register"},
+    {"MoveWithB", [](FileFields& f) { f.code[1].b = 1; }, "b is not 0"},
     {"NegateWithB",
      [](FileFields& f) {
        f.code[2] = {kOpNegate, kRegisterTime, kRegisterTime, 1};
      },
      "b is not 0"},
-    {"UnknownFunction", [](FileFields& f) { f.code[2][1] = kFunctionCount; }, "unknown function"},
-    {"ReadsMissingConstant", [](FileFields& f) { f.code[3][2] = kHalf + 1; }, "register 41"},
-    {"ReadsPastLevelOffsets", [](FileFields& f) { f.code[3][2] = kRegisterLevelOffsetZ + 1; },
+    {"UnknownFunction", [](FileFields& f) { f.code[2].a = kFunctionCount; }, "unknown function"},
+    {"ReadsMissingConstant", [](FileFields& f) { f.code[3].b = kHalf + 1; }, "register 41"},
+    {"ReadsPastLevelOffsets", [](FileFields& f) { f.code[3].b = kRegisterLevelOffsetZ + 1; },
      "register 75"},
-    {"ReadsUndeclaredParam", [](FileFields& f) { f.code[0][2] = kSpeed + 1; }, "register 33"},
+    {"ReadsUndeclaredParam", [](FileFields& f) { f.code[0].b = kSpeed + 1; }, "register 33"},
     // Flags.
     {"TimeWithoutFlag", [](FileFields& f) { f.flags = kUsesParams; }, "without the UsesTime flag"},
     {"ParamWithoutFlag", [](FileFields& f) { f.flags = kUsesTime; }, "without the UsesParams flag"},
@@ -210,7 +211,7 @@ const MalformedCase kMalformedCases[] = {
      },
      "whose value was used already"},
     {"LeftOperandElsewhere",  // t1 = Sin(Time); t2 = t1 * 0.5
-     [](FileFields& f) { f.code[3][3] = 2; }, "reads temporary 1 where the operand cannot be"},
+     [](FileFields& f) { f.code[3].dest = 2; }, "reads temporary 1 where the operand cannot be"},
     {"RightOperandElsewhere",  // t1 = 0.5 * t1
      [](FileFields& f) {
        f.code[3] = {kOpMultiply, kHalf, 1, 1};
@@ -223,13 +224,13 @@ const MalformedCase kMalformedCases[] = {
      "reads temporary 1 where the operand cannot be"},
     {"MoveFromTemporaryZero",
      [](FileFields& f) {
-       f.code[0][3] = 0;
-       f.code[1][1] = 0;
+       f.code[0].dest = 0;
+       f.code[1].a = 0;
      },
      "moves from temporary 0"},
     {"LostValue",  // t2 = Time * Speed is never used before t1 is written
      [](FileFields& f) {
-       f.code[0][3] = 2;
+       f.code[0].dest = 2;
        f.code.erase(f.code.begin() + 1);
      },
      "loses the unused value in temporary 2"},

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ struct NestingCase {
   const char* name;
   std::string body;
 };
+
+// Names the case in test output, instead of a dump of its bytes.
+void PrintTo(const NestingCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class DeepNestingTest : public testing::TestWithParam<NestingCase> {};
 

@@ -3,6 +3,7 @@
 // (with CR LF line ends on Windows), end with the same status and leave the
 // same files with the same bytes. Where Windows differs by nature (drive
 // paths, its file-name rules), the Windows result is checked on its own.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"/file", "a.txt"}},
         {"SameAsOutput", {{{"s.txt", kSpeedScript}}}, {"/file", "s.txt", "/out", "s.txt"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SameAsLinuxTest,
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
          {{{"a.txt", kSpeedScript}}, {"maps.old"}},
          {"/file", "a.txt", "/out", "maps.old/a.kvb"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 // Windows has no /dev/full; the outputs that cannot be written here are a
 // missing folder and a folder.
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"MissingFolder", {{{"a.txt", kSpeedScript}}}, {"/file", "a.txt", "/out", "no/a.kvb"}},
         {"Folder", {{{"a.txt", kSpeedScript}}, {"a.kvb"}}, {"/file", "a.txt"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Options, SameAsLinuxTest,
@@ -118,7 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
         {"OutWithoutName", {{{"a.txt", kSpeedScript}}}, {"/file", "a.txt", "/out"}},
         {"SpacesSplitAnArgument", {{{"a.txt", kSpeedScript}}}, {"/file a.txt /out b.bin"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
+
+// Every script of the fuzzing corpus: each diagnostic the compiler has, the
+// limits, and every input a fuzzer ever failed on.
+TEST(SameAsLinuxCorpusTest, EveryCorpusScript) {
+  for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::ifstream file(entry.path(), std::ios::binary);
+    const Before before(Before::Files{
+        {"script.txt",
+         std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())}});
+    const Outcome linux = RunLinux(kLinuxTool, before, {"/file", "script.txt"});
+    const Outcome windows = RunWindows(kWindowsTool, before, {"/file", "script.txt"});
+    EXPECT_EQ(windows.status, linux.status);
+    EXPECT_EQ(windows.out, WithCrLf(linux.out));
+    EXPECT_EQ(windows.files, linux.files);
+  }
+}
 
 // The Wine path of a directory: Wine maps the drive Z: to /.
 std::string DrivePath(const ScopedTempDir& dir, const std::string& name) {
@@ -181,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
          Lines({"a.txt. successfully compiled."}),
          {{"a.txt", kSpeedScript}, {"a.txt.kvb", kCompiledSpeed}}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace vetrasc
