@@ -1,5 +1,6 @@
 # The Vetrasc package: Vetrasc::compiler (libvetrasc.a and the headers of
-# include/vetrasc) and Vetrasc::vetrasc (the command-line tool). It needs no
+# include/vetrasc), Vetrasc::vetrasc (the command-line tool) and, where it was
+# built, Vetrasc::check (vetrasc-check). It needs no
 # language of its own, so find_package(Vetrasc) works from project(x NONE).
 # vetrasc_add_scripts compiles texture scripts as part of a build.
 include("${CMAKE_CURRENT_LIST_DIR}/VetrascTargets.cmake")

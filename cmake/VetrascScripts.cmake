@@ -1,6 +1,6 @@
 # vetrasc_add_scripts: compiles texture scripts as part of a build.
 #
-#   vetrasc_add_scripts(<target> [ALL] [OUTPUT_DIRECTORY <dir>] SCRIPTS <script>...)
+#   vetrasc_add_scripts(<target> [ALL] [CHECK] [OUTPUT_DIRECTORY <dir>] SCRIPTS <script>...)
 #
 # Adds the custom target <target>, which brings every script's compiled file up
 # to date. Script names are relative to the current source directory. Each
@@ -12,6 +12,11 @@
 # scripts compile in parallel and a change recompiles only its script; each
 # rule also depends on the vetrasc executable.
 #
+# With CHECK, each rule first runs vetrasc-check on the script, by its full
+# path: its errors and warnings reach the build log as FILE:LINE:COLUMN lines
+# that IDEs follow, and a script with an error stops there. It needs the
+# target Vetrasc::check as well.
+#
 # The tool reads every word that starts with "/" as an option and splits names
 # at whitespace, so each rule runs it in the deepest folder that holds both the
 # script and its output, and passes both names relative to that folder.
@@ -21,7 +26,7 @@
 include_guard(GLOBAL)
 
 function(vetrasc_add_scripts target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIRECTORY" "SCRIPTS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;CHECK" "OUTPUT_DIRECTORY" "SCRIPTS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vetrasc_add_scripts: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -31,6 +36,10 @@ function(vetrasc_add_scripts target)
   if(NOT TARGET Vetrasc::vetrasc)
     message(FATAL_ERROR "vetrasc_add_scripts needs the target Vetrasc::vetrasc: call "
                         "find_package(Vetrasc) or add Vetrasc's source tree first")
+  endif()
+  if(arg_CHECK AND NOT TARGET Vetrasc::check)
+    message(FATAL_ERROR "vetrasc_add_scripts(${target} CHECK) needs the target Vetrasc::check, "
+                        "vetrasc-check, which is built where nlohmann/json is found")
   endif()
   set(output_dir ${CMAKE_CURRENT_BINARY_DIR})
   if(DEFINED arg_OUTPUT_DIRECTORY)
@@ -43,7 +52,7 @@ function(vetrasc_add_scripts target)
     cmake_path(ABSOLUTE_PATH script BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
     _vetrasc_output_name(${script} ${output_dir} output)
     _vetrasc_claim_output(${target} ${script} ${output})
-    _vetrasc_add_script_rule(${script} ${output})
+    _vetrasc_add_script_rule(${script} ${output} "${arg_CHECK}")
     list(APPEND outputs ${output})
   endforeach()
 
@@ -102,8 +111,9 @@ function(_vetrasc_claim_output target script output)
   set_property(GLOBAL PROPERTY _vetrasc_output_${key} ${script})
 endfunction()
 
-# Adds the build rule that compiles the absolute `script` into `output`.
-function(_vetrasc_add_script_rule script output)
+# Adds the build rule that compiles the absolute `script` into `output`,
+# checked first when `check` is true.
+function(_vetrasc_add_script_rule script output check)
   _vetrasc_common_folder(${script} ${output} folder)
   if(folder STREQUAL "")
     message(FATAL_ERROR "vetrasc_add_scripts: no folder holds both ${script} and ${output}, and "
@@ -117,15 +127,20 @@ function(_vetrasc_add_script_rule script output)
 
   set(tool $<TARGET_FILE:Vetrasc::vetrasc>)
   set(runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VetrascCompileScript.cmake)
-  # A step that must run before the compile (a check, say) goes in front of
-  # this command, with what it needs added to DEPENDS.
-  set(commands
+  set(commands "")
+  set(depends ${script} ${tool} ${runner})
+  if(check)
+    set(checker $<TARGET_FILE:Vetrasc::check>)
+    list(APPEND commands COMMAND ${checker} ${script})
+    list(APPEND depends ${checker})
+  endif()
+  list(APPEND commands
     COMMAND ${CMAKE_COMMAND} -DVETRASC=${tool} -DSCRIPT=${script_name} -DOUTPUT=${output_name}
             -DSHOWN=${script} -P ${runner})
   add_custom_command(OUTPUT ${output}
     ${commands}
     WORKING_DIRECTORY ${folder}
-    DEPENDS ${script} ${tool} ${runner}
+    DEPENDS ${depends}
     COMMENT "Compiling texture script ${script}"
     VERBATIM)
 endfunction()

@@ -51,11 +51,11 @@ void CompileInto(std::string_view text, const CompileOptions& options, CompileRe
   // About 10 KiB of fixed-size state; the caller's stack holds it.
   ScriptCompiler compiler;
   if (options.diagnostics != nullptr) {
-    compiler.Compile(text, options.diagnostics, options.sourceMap, result);
+    compiler.Compile(text, options.diagnostics, options.sourceMap, result, options.syntax);
     return;
   }
   DiagnosticList list(result.diagnostics);
-  compiler.Compile(text, &list, options.sourceMap, result);
+  compiler.Compile(text, &list, options.sourceMap, result, options.syntax);
   list.Finish();
 }
 

@@ -11,6 +11,8 @@
 
 namespace vetrasc {
 
+class SyntaxObserver;
+
 /// Receives each diagnostic the moment the compiler reports it.
 class DiagnosticSink {
  public:
@@ -28,6 +30,9 @@ struct CompileOptions {
   /// A body of millions of statements that emit no code has a source map of
   /// millions of spans; a caller that does not read it can go without.
   bool sourceMap = true;
+  /// Told what the parser recognises, for tools that judge scripts; none
+  /// costs nothing.
+  SyntaxObserver* syntax = nullptr;
 };
 
 /// Compile(text), with diagnostics and the source map as `options` say.

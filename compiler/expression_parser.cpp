@@ -92,6 +92,9 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
   if (reg >= kFirstConstantRegister && reg <= kLastConstantRegister) {
     return Fail("Attempting to assign to a constant");
   }
+  // A leaf that is no constant is a name, the last one resolved; a literal
+  // that found the pool full (-1) has been reported.
+  if (observer != nullptr && reg >= 0) observer->Assignment(static_cast<uint8_t>(reg), lastName);
   NextToken();
   const NodeId expression = ParseExpression();
   if (expression == kNoNode) return kNoNode;
@@ -113,8 +116,20 @@ NodeId ScriptCompiler::ParseExpression(uint8_t level) {
     if (right == kNoNode) return kNoNode;
     left = MakeNode(op->kind, 0, left, right);
     if (left == kNoNode) return kNoNode;
+    if (observer != nullptr) ObserveOperator(op->kind);
   }
   return left;
+}
+
+// Tells the observer of a "+" or "-" that takes the "<" or ">" just made as
+// its left operand: unparenthesised, since this level made it.
+void ScriptCompiler::ObserveOperator(NodeKind made) {
+  const TokenKind next = CurrentKind();
+  if (made != NodeKind::Less && made != NodeKind::Greater) return;
+  if (next != TokenKind::Plus && next != TokenKind::Minus) return;
+  const TokenKind comparison =
+      made == NodeKind::Less ? TokenKind::LessSign : TokenKind::GreaterSign;
+  observer->AfterComparison(comparison, next, CurrentSpan());
 }
 
 // An operand of `level`: the next tighter level, or past the last a primary.
@@ -179,6 +194,10 @@ NodeId ScriptCompiler::ParseNumber() {
 NodeId ScriptCompiler::ParseName() {
   uint8_t reg;
   if (LookupVariable(CurrentText(), reg)) {
+    if (observer != nullptr) {
+      lastName = CurrentSpan();
+      observer->Name(reg, lastName);
+    }
     NextToken();
     return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
   }
@@ -196,6 +215,7 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
   return MakeNode(NodeKind::Call, function, kNoNode, argument);
 }
 
+// Built-in names come first: a parameter named like one is never reached.
 bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
   if (LookupBuiltinRegister(name, reg)) return true;
   if (IsMatrixName(name)) {

@@ -28,6 +28,11 @@ static_assert(Ordinal(TokenKind::UV) - Ordinal(TokenKind::CSNormal) ==
 static_assert(Ordinal(TokenKind::TexCoord4Proj) - Ordinal(TokenKind::TexCoord2) ==
               static_cast<int>(OutputForm::TexCoord4Proj));
 
+StatementForm FormOf(NodeKind kind) {
+  if (kind == NodeKind::Leaf) return StatementForm::Operand;
+  return kind == NodeKind::Assign ? StatementForm::Assignment : StatementForm::Expression;
+}
+
 }  // namespace
 
 // script := params input output "BeginScript" { statement ";" } "EndScript"
@@ -62,7 +67,8 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     if (CurrentKind() != TokenKind::Semicolon) return Fail("Expected semicolon at end of line");
     const size_t statementLength = lexer.CurrentOffset() + lexer.CurrentLength() - statementOffset;
     const bool emitsCode = statement != kNoNode && tree[statement].kind != NodeKind::Leaf;
-    if (statement != kNoNode && !AddStatementSpan(statementOffset, statementLength, emitsCode)) {
+    if (statement != kNoNode &&
+        !AddStatementSpan(statementOffset, statementLength, tree[statement].kind)) {
       return false;
     }
     NextToken();
@@ -84,13 +90,17 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     }
     tail = link;
   }
+  if (observer != nullptr) observer->BodyEnd(CurrentSpan());
   return true;
 }
 
-// Until the code is emitted, a span's instruction count only says whether
-// the statement emits any (1) or none (0).
-bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, bool emitsCode) {
+// A statement that parsed whole, for the observer and the source map. Until
+// the code is emitted, a span's instruction count only says whether the
+// statement emits any (1) or none (0).
+bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, NodeKind kind) {
+  if (observer != nullptr) observer->Statement(FormOf(kind), {offset, length});
   if (statements == nullptr) return true;
+  const bool emitsCode = kind != NodeKind::Leaf;
   try {
     statements->push_back({offset, length, 0, emitsCode ? 1u : 0u});
     return true;
@@ -108,6 +118,7 @@ bool ScriptCompiler::ParseUserParams() {
       return Fail("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
     }
     if (!AddParam(CurrentText())) return false;
+    if (observer != nullptr) observer->Parameter(CurrentText(), CurrentSpan());
     NextToken();
     if (CurrentKind() == TokenKind::Comma) NextToken();
   }

@@ -7,10 +7,10 @@
 namespace vetrasc {
 
 bool ScriptCompiler::Compile(std::string_view text, DiagnosticSink* diagnostics, bool sourceMap,
-                             CompileResult& result) {
+                             CompileResult& result, SyntaxObserver* syntax) {
   result.bytes.clear();
   result.statements.clear();
-  Reset(text, diagnostics, sourceMap ? &result.statements : nullptr);
+  Reset(text, diagnostics, sourceMap ? &result.statements : nullptr, syntax);
   result.succeeded = ParseScript() && !reporter.Failed() && CopyBytes(result.bytes);
   if (!result.succeeded) result.statements = {};
   statements = nullptr;
@@ -18,9 +18,10 @@ bool ScriptCompiler::Compile(std::string_view text, DiagnosticSink* diagnostics,
 }
 
 void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
-                           std::vector<StatementSpan>* spans) {
+                           std::vector<StatementSpan>* spans, SyntaxObserver* syntax) {
   reporter.Reset(diagnostics);
   statements = spans;
+  observer = syntax;
   lexer.Reset(text);
   buffer.Clear();
   constantCount = 0;

@@ -13,6 +13,7 @@
 #include "compiler/lexer.h"
 #include "compiler/reporter.h"
 #include "compiler/syntax_node.h"
+#include "compiler/syntax_observer.h"
 #include "compiler/token_kind.h"
 #include "vetrasc/compiler.h"
 
@@ -37,13 +38,15 @@ class ScriptCompiler {
   /// Compiles `text`, which ends at its first NUL, reporting each diagnostic
   /// to `diagnostics` (none: silently). Sets result.succeeded, and on success
   /// result.bytes and, with `sourceMap`, result.statements; on failure both
-  /// are empty. result.diagnostics is the caller's.
+  /// are empty. result.diagnostics is the caller's. `syntax`, if any, is
+  /// told what the parser recognises.
   bool Compile(std::string_view text, DiagnosticSink* diagnostics, bool sourceMap,
-               CompileResult& result);
+               CompileResult& result, SyntaxObserver* syntax = nullptr);
 
  private:
   // Starting over and handing out the bytes (script_compiler.cpp).
-  void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans);
+  void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans,
+             SyntaxObserver* syntax);
   bool CopyBytes(std::vector<uint8_t>& bytes);
 
   // Diagnostics, at the current token.
@@ -56,6 +59,7 @@ class ScriptCompiler {
   // The current token.
   bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
+  TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
 
   // Script structure and header declarations (header_parser.cpp).
@@ -63,7 +67,7 @@ class ScriptCompiler {
   bool ParseScript();
   bool ParseSections();
   bool ParseBody(NodeId& head);
-  bool AddStatementSpan(size_t offset, size_t length, bool emitsCode);
+  bool AddStatementSpan(size_t offset, size_t length, NodeKind kind);
   bool ParseUserParams();
   bool ParseInput();
   bool ParseOutput();
@@ -76,6 +80,7 @@ class ScriptCompiler {
   NodeId ParseAssignment(NodeId target);
   NodeId ParseExpression(uint8_t level = 0);
   NodeId ParseOperand(uint8_t level);
+  void ObserveOperator(NodeKind made);
   NodeId ParsePrimary();
   NodeId ParseGroup();
   NodeId ParseNested(NodeId (ScriptCompiler::*parse)());
@@ -87,6 +92,8 @@ class ScriptCompiler {
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
+  SyntaxObserver* observer = nullptr;
+  TextSpan lastName;  // the last name resolved to a register, for the observer
   Lexer lexer;
   Reporter reporter{lexer};
   char paramNames[kMaxParams][kMaxTokenLength + 1];

@@ -2,22 +2,12 @@
 // and the help text its lines.
 #include "dump/options.h"
 
-#include <getopt.h>
-
-#include <iterator>
+#include "common/command_line.h"
 
 namespace vetrasc {
 namespace {
 
-struct OptionRow {
-  const char* name;
-  int hasArgument;
-  int key;               // the short option, or a value above any character
-  const char* argument;  // shown in the help, for an option that takes one
-  const char* help;
-};
-
-enum LongOnlyKey { kSourceKey = 256, kVerifyKey, kJsonKey, kVersionKey };
+enum LongOnlyKey { kSourceKey = kFirstLongOnlyKey, kVerifyKey, kJsonKey, kVersionKey };
 
 constexpr OptionRow kOptionRows[] = {
     {"source", required_argument, kSourceKey, "SCRIPT",
@@ -30,52 +20,15 @@ constexpr OptionRow kOptionRows[] = {
     {"version", no_argument, kVersionKey, nullptr, "print the version and exit"},
 };
 
-constexpr char kShortOptions[] = ":h";  // ':' first: a missing argument is reported as such
-constexpr size_t kHelpColumn = 24;
-
-std::vector<option> LongOptions() {
-  std::vector<option> options;
-  for (const OptionRow& row : kOptionRows)
-    options.push_back({row.name, row.hasArgument, nullptr, row.key});
-  options.push_back({nullptr, 0, nullptr, 0});
-  return options;
-}
-
-// "  -h, --help" or "      --source=SCRIPT", padded to the help column.
-std::string OptionColumn(const OptionRow& row) {
-  std::string text = row.key < 256 ? std::string("  -") + static_cast<char>(row.key) + ", --"
-                                   : std::string("      --");
-  text += row.name;
-  if (row.argument != nullptr) text += std::string("=") + row.argument;
-  text.resize(text.size() < kHelpColumn ? kHelpColumn : text.size() + 2, ' ');
-  return text;
-}
-
-// The help of one option, its continuation lines indented to the column.
-std::string HelpLines(const OptionRow& row) {
-  std::string text = OptionColumn(row);
-  for (const char* c = row.help; *c != '\0'; ++c) {
-    text += *c;
-    if (*c == '\n') text += std::string(kHelpColumn, ' ');
-  }
-  return text + "\n";
-}
-
-std::string UnknownOption(char** argv) {
-  // getopt_long has moved optind past the word that held the option.
-  if (optopt >= 256) return std::string("option '") + argv[optind - 1] + "' takes no argument";
-  if (optopt != 0) return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
-  return std::string("unknown option '") + argv[optind - 1] + "'";
-}
-
 }  // namespace
 
 Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& error) {
-  const std::vector<option> longOptions = LongOptions();
+  const std::vector<option> longOptions = LongOptions(kOptionRows);
+  const std::string shortOptions = ShortOptions(kOptionRows);
   opterr = 0;  // the messages are ours
   optind = 1;
   int key;
-  while ((key = getopt_long(argc, argv, kShortOptions, longOptions.data(), nullptr)) != -1) {
+  while ((key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
     switch (key) {
       case kSourceKey:
         options.source = optarg;
@@ -90,11 +43,8 @@ Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& e
         return Request::kHelp;
       case kVersionKey:
         return Request::kVersion;
-      case ':':
-        error = std::string("option '") + argv[optind - 1] + "' needs an argument";
-        return Request::kUsageError;
       default:
-        error = UnknownOption(argv);
+        error = OptionError(key, argv);
         return Request::kUsageError;
     }
   }
@@ -112,8 +62,7 @@ std::string UsageText() {
       "List what compiled Vetrasc script files hold, or check them.\n"
       "A FILE of \"-\" is standard input.\n"
       "\n";
-  for (const OptionRow& row : kOptionRows) text += HelpLines(row);
-  return text +
+  return text + OptionHelp(kOptionRows) +
          "\n"
          "Exit status: 0 when every FILE is well-formed, 1 when any is invalid,\n"
          "unreadable or not compiled from SCRIPT, 2 for a usage error.\n";

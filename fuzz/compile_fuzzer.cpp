@@ -2,7 +2,9 @@
 // produce the reference tokens, and a compilation must either fail with
 // well-formed diagnostics only, or succeed silently with a file that passes
 // VerifyCompiledFile and carries the reference flags; and it must come out the
-// same with a different arena block size and when a compiler object is reused.
+// same with a different arena block size, when a compiler object is reused and
+// when the warnings' observer looks on, whose warnings must lie in the text,
+// in source order, before the first diagnostic.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
+#include "compiler/warnings.h"
 #include "fuzz/abort.h"
 #include "fuzz/reference_model.h"
 #include "vetrasc/compiler.h"
@@ -211,6 +214,25 @@ void CheckSame(const CompileResult& expected, const CompileResult& actual, const
   if (!same) Abort("a compilation %s came out differently", how);
 }
 
+void CheckWarnings(const CompileResult& expected, const std::string& input, std::string_view text) {
+  const CheckResult checked = CheckScript(input);
+  if (checked.compile.succeeded != expected.succeeded || checked.compile.bytes != expected.bytes) {
+    Abort("a compilation with the warnings' observer came out differently");
+  }
+  const std::vector<Diagnostic>& diagnostics = checked.compile.diagnostics;
+  const size_t end = diagnostics.empty() ? text.size() : diagnostics[0].offset;
+  size_t previous = 0;
+  for (const Warning& warning : checked.warnings) {
+    const std::string message = WarningMessage(warning, text);
+    if (warning.offset < previous || warning.offset > end ||
+        warning.length > end - warning.offset || message.empty()) {
+      Abort("warning \"%s\" at %zu+%zu after %zu, before %zu", message.c_str(), warning.offset,
+            warning.length, previous, end);
+    }
+    previous = warning.offset;
+  }
+}
+
 int64_t CountLineFeeds(std::string_view text) {
   return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -232,6 +254,7 @@ void CompileAndCheck(const uint8_t* data, size_t size) {
   ScriptCompiler tiny(kTinyBlockShift);
   CheckSame(first, CompileWith(tiny, input, nullptr), "with tiny arena blocks");
   CheckSame(first, CompileWith(compiler, input, nullptr), "by a reused compiler");
+  CheckWarnings(first, input, text);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "lsp/diagnostics.h"
 
+#include "compiler/warnings.h"
 #include "vetrasc/compiler.h"
 
 namespace vetrasc::lsp {
 namespace {
 
-enum Severity : int { kError = 1 };
+enum Severity : int { kError = 1, kWarning = 2 };
 
 using DiagnosticSource = void (*)(const DiagnosticContext& context, Json& diagnostics);
 
@@ -20,8 +21,7 @@ Range CompilerRange(const DiagnosticContext& context, const Diagnostic& diagnost
 }
 
 void CompilerErrors(const DiagnosticContext& context, Json& diagnostics) {
-  const CompileResult result = Compile(context.text);
-  for (const Diagnostic& diagnostic : result.diagnostics) {
+  for (const Diagnostic& diagnostic : context.check.compile.diagnostics) {
     if (diagnostics.size() == kMaxPublishedDiagnostics) return;
     diagnostics.push_back({{"range", RangeJson(CompilerRange(context, diagnostic))},
                            {"severity", kError},
@@ -30,16 +30,32 @@ void CompilerErrors(const DiagnosticContext& context, Json& diagnostics) {
   }
 }
 
+// vetrasc-check's warnings, each named by its code.
+void Warnings(const DiagnosticContext& context, Json& diagnostics) {
+  for (const Warning& warning : context.check.warnings) {
+    if (diagnostics.size() == kMaxPublishedDiagnostics) return;
+    const Range range = context.lines.ToRange(warning.offset, warning.length, context.encoding);
+    diagnostics.push_back({{"range", RangeJson(range)},
+                           {"severity", kWarning},
+                           {"code", InfoOf(warning.kind).name},
+                           {"source", "vetrasc"},
+                           {"message", WarningMessage(warning, context.text)}});
+  }
+}
+
 // Each source adds its diagnostics after those of the sources before it.
 constexpr DiagnosticSource kDiagnosticSources[] = {
     CompilerErrors,
+    Warnings,
 };
 
 }  // namespace
 
 Json CollectDiagnostics(std::string_view text, PositionEncoding encoding) {
   const LineIndex lines(text);
-  const DiagnosticContext context{text, lines, encoding};
+  // One compilation gives the errors and the warnings.
+  const CheckResult check = CheckScript(text);
+  const DiagnosticContext context{text, lines, encoding, check};
   Json diagnostics = Json::array();
   for (const DiagnosticSource source : kDiagnosticSources) source(context, diagnostics);
   return diagnostics;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "compiler/warnings.h"
 #include "lsp/protocol.h"
 #include "lsp/text_positions.h"
 
@@ -20,6 +21,7 @@ struct DiagnosticContext {
   std::string_view text;
   const LineIndex& lines;
   PositionEncoding encoding;
+  const CheckResult& check;  // the compiler's diagnostics and the warnings
 };
 
 /// The protocol's Diagnostic objects for `text`, at most

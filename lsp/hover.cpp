@@ -14,7 +14,9 @@ namespace {
 using Params = std::vector<ParamDeclaration>;
 
 std::string Code(std::string_view text) {
-  return "`" + std::string(text) + "`";
+  std::string code = "`";
+  code.append(text);
+  return code += '`';
 }
 
 std::string Register(int reg) {

@@ -3,7 +3,8 @@
 # compiles to the same bytes from two folders under two names and at two
 # times, a touched script is the only one recompiled, a newer tool recompiles
 # them all, and a broken script fails the build with its path in front of the
-# tool's own lines.
+# tool's own lines; a checked script shows vetrasc-check's lines in the log,
+# and one with an error stops at the check.
 #   cmake -DSOURCE_DIR=<Vetrasc> -DPROJECT_DIR=<asset project> -DWORK_DIR=<scratch>
 #         -DNINJA=<ninja> -P add_scripts_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -18,8 +19,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${PROJECT_DIR}/ DESTINATION ${assets})
 
 # Every script, and its output in the build tree.
-set(scripts water.txt sky/sky.txt night/sky.txt levels/ocean/waves.txt levels/tide)
-set(compiled water.kvb sky/sky.kvb night/sky.kvb levels/ocean/waves.kvb compiled/levels/tide.kvb)
+set(scripts water.txt sky/sky.txt night/sky.txt levels/ocean/waves.txt levels/tide lit/lit.txt)
+set(compiled water.kvb sky/sky.kvb night/sky.kvb levels/ocean/waves.kvb compiled/levels/tide.kvb
+    checked/lit/lit.kvb)
 
 # Fails unless `build` recompiles exactly the scripts ARGN, in any order.
 function(expect_compiled build)
@@ -34,6 +36,15 @@ function(expect_compiled build)
   if(NOT lines STREQUAL expected)
     message(FATAL_ERROR "compiled:\n${lines}\nexpected:\n${expected}\nlog:\n${output}")
   endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the last build's log holds `line`.
+function(expect_logged line)
+  string(FIND "${output}" "${line}\n" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the build log lacks \"${line}\":\n${output}")
+  endif()
 endfunction()
 
 # Lets the file system's clock, which may tick only every few milliseconds,
@@ -46,6 +57,7 @@ endfunction()
 run(${CMAKE_COMMAND} -S ${assets} -B ${build} -G Ninja -DCMAKE_MAKE_PROGRAM=${NINJA}
     -DVETRASC_SOURCE_DIR=${SOURCE_DIR})
 expect_compiled(${build} ${scripts})
+expect_logged("${assets}/lit/lit.txt:7:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]")
 
 # Each output holds what the tool writes when run by hand.
 foreach(script kvb IN ZIP_LISTS scripts compiled)
@@ -81,6 +93,22 @@ endif()
 wait_for_clock()
 file(TOUCH ${tool})
 expect_compiled(${build} ${scripts})
+
+# A checked script with an error fails at the check, which shows where; its
+# old output stays, since the compile never ran.
+wait_for_clock()
+file(READ ${assets}/lit/lit.txt lit)
+file(SHA256 ${build}/checked/lit/lit.kvb before)
+file(WRITE ${assets}/lit/lit.txt "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nfoo;\nEndScript\n")
+run_failing(${NINJA} -C ${build})
+expect_logged("${assets}/lit/lit.txt:5:1: error: Invalid variable found")
+file(SHA256 ${build}/checked/lit/lit.kvb after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "a script that failed its check was compiled")
+endif()
+wait_for_clock()
+file(WRITE ${assets}/lit/lit.txt "${lit}")
+expect_compiled(${build} lit/lit.txt)
 
 # A broken script fails the build; the log shows every line the tool prints
 # for it, after the script's path.

@@ -209,7 +209,10 @@ TEST(ServerTest, DiagnosticsFollowTheCompiler) {
     const CompileResult compiled = Compile(text);
     LspSession session;
     session.Initialize();
-    const Json published = session.Open(text);
+    Json published = Json::array();
+    for (const Json& d : session.Open(text)) {
+      if (d["severity"] == 1) published.push_back(d);  // the warnings follow
+    }
     ASSERT_EQ(published.size(), std::min(compiled.diagnostics.size(), kMaxPublishedDiagnostics))
         << entry.path();
     for (size_t i = 0; i < published.size(); ++i) {
@@ -220,6 +223,34 @@ TEST(ServerTest, DiagnosticsFollowTheCompiler) {
     ++scripts;
   }
   EXPECT_GT(scripts, 40u);
+}
+
+// vetrasc-check's warnings come after the errors, as warnings named by
+// their code; a script that fails keeps those before its first error.
+TEST(ServerTest, WarningsAfterTheErrors) {
+  LspSession session;
+  session.Initialize();
+  const Json published =
+      session.Open(std::string(kHeader) + "Mat3O = Speed;\nTime = 1;\nfoo;\nEndScript\n");
+  ASSERT_EQ(published.size(), 5u) << published.dump(1);
+  EXPECT_EQ(published[2]["severity"], 1);
+  const Json warnings[] = {published[3], published[4]};
+  EXPECT_EQ(warnings[0]["range"], Json({{"start", {{"line", 4}, {"character", 0}}},
+                                        {"end", {{"line", 4}, {"character", 5}}}}));
+  EXPECT_EQ(warnings[0]["message"], "'Mat3O' names Mat03");
+  EXPECT_EQ(warnings[1]["message"],
+            "assignment to Time changes an input for the statements after it");
+  EXPECT_EQ(warnings[1]["range"]["start"]["line"], 5);
+  const char* codes[] = {"matrix-name", "assign-input"};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(warnings[i]["severity"], 2);
+    EXPECT_EQ(warnings[i]["code"], codes[i]);
+    EXPECT_EQ(warnings[i]["source"], "vetrasc");
+  }
+  const Json clean = session.Open(std::string(kHeader) + "Time;\nEndScript\n");
+  ASSERT_EQ(clean.size(), 2u) << clean.dump(1);
+  EXPECT_EQ(clean[0]["code"], "unused-parameter");
+  EXPECT_EQ(clean[1]["code"], "no-effect");
 }
 
 TEST(ServerTest, ChangesRepublishAndCloseClears) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/test_text.h"
 #include "tests/windows/side_by_side.h"
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Help", {}, {"--help"}, "", false},
         {"UsageError", {}, {"--bogus"}, "", false},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace vetrasc

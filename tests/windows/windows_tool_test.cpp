@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"/file", "a.txt"}},
         {"SameAsOutput", {{{"s.txt", kSpeedScript}}}, {"/file", "s.txt", "/out", "s.txt"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SameAsLinuxTest,
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
          {{{"a.txt", kSpeedScript}}, {"maps.old"}},
          {"/file", "a.txt", "/out", "maps.old/a.kvb"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 // Windows has no /dev/full; the outputs that cannot be written here are a
 // missing folder and a folder.
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"MissingFolder", {{{"a.txt", kSpeedScript}}}, {"/file", "a.txt", "/out", "no/a.kvb"}},
         {"Folder", {{{"a.txt", kSpeedScript}}, {"a.kvb"}}, {"/file", "a.txt"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Options, SameAsLinuxTest,
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OutWithoutName", {{{"a.txt", kSpeedScript}}}, {"/file", "a.txt", "/out"}},
         {"SpacesSplitAnArgument", {{{"a.txt", kSpeedScript}}}, {"/file a.txt /out b.bin"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 // Every script of the fuzzing corpus: each diagnostic the compiler has, the
 // limits, and every input a fuzzer ever failed on.
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
           {"maps.old/sky", kSpeedScript},
           {"maps.old/sky.kvb", kCompiledSpeed}}},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace vetrasc

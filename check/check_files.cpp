@@ -1,0 +1,109 @@
+// Checking each script: read it, compile it with the warnings' observer, and
+// report errors as the compiler gives them, then the warnings.
+#include "check/check_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "check/report.h"
+#include "check/text_position.h"
+#include "common/file_text.h"
+#include "compiler/warnings.h"
+
+namespace vetrasc {
+namespace {
+
+// Passes each compiler diagnostic to the report as an error the moment it
+// comes: a script past the size limit has one per byte that does not fit.
+class ErrorReporter final : public DiagnosticSink {
+ public:
+  ErrorReporter(ReportWriter& writer, TextPositions& places, Totals& counts)
+      : report(writer), positions(places), totals(counts) {}
+
+  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    Finding finding;
+    finding.position = positions.OfDiagnostic(line, offset);
+    finding.offset = offset;
+    finding.length = length;
+    finding.message = message;
+    report.Add(finding);
+    ++totals.errors;
+  }
+
+ private:
+  ReportWriter& report;
+  TextPositions& positions;
+  Totals& totals;
+};
+
+class FileChecker {
+ public:
+  FileChecker(const CheckOptions& chosen, ReportWriter& writer) : options(chosen), report(writer) {}
+
+  // True when the script has no error, warnings under -Werror included.
+  bool Check(const std::string& text) {
+    // The script ends at its first NUL, for the compiler and for the positions.
+    const std::string_view script = std::string_view(text).substr(0, text.find('\0'));
+    TextPositions positions(script);
+    ErrorReporter errors(report, positions, totals);
+    const CheckResult result = CheckScript(script, &errors);
+    bool clean = result.compile.succeeded;
+    for (const Warning& warning : result.warnings) {
+      if (!options.enabled[static_cast<size_t>(warning.kind)]) continue;
+      AddWarning(warning, script, positions);
+      clean = clean && !options.warningsAreErrors;
+    }
+    ++totals.files;
+    return clean;
+  }
+
+  const Totals& Counts() const { return totals; }
+
+ private:
+  void AddWarning(const Warning& warning, std::string_view script, TextPositions& positions) {
+    const std::string message = WarningMessage(warning, script);
+    Finding finding;
+    finding.error = options.warningsAreErrors;
+    finding.position = positions.At(warning.offset);
+    finding.offset = warning.offset;
+    finding.length = warning.length;
+    finding.message = message;
+    finding.warning = InfoOf(warning.kind).name;
+    report.Add(finding);
+    ++(finding.error ? totals.errors : totals.warnings);
+  }
+
+  const CheckOptions& options;
+  ReportWriter& report;
+  Totals totals;
+};
+
+}  // namespace
+
+CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
+  const std::unique_ptr<ReportWriter> report = MakeReport(options.format, out);
+  FileChecker checker(options, *report);
+  CheckStatus status = kCheckClean;
+  for (const std::string& file : options.files) {
+    std::string text;
+    std::string reason;
+    if (!ReadFileText(file, text, reason)) {
+      std::fprintf(err, "vetrasc-check: %s: %s\n", file.c_str(), reason.c_str());
+      report->Unreadable(file, reason);
+      status = kCheckFailed;
+      continue;
+    }
+    report->BeginFile(file);
+    if (!checker.Check(text)) status = kCheckFailed;
+    report->EndFile();
+  }
+  report->Finish(checker.Counts());
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "vetrasc-check: cannot write the report: %s\n", std::strerror(errno));
+    status = kCheckFailed;
+  }
+  return status;
+}
+
+}  // namespace vetrasc

@@ -1,0 +1,22 @@
+// Checking each script named on the command line.
+#ifndef VETRASC_CHECK_CHECK_FILES_H_
+#define VETRASC_CHECK_CHECK_FILES_H_
+
+#include <cstdio>
+
+#include "check/options.h"
+
+namespace vetrasc {
+
+/// Exit status of the program.
+enum CheckStatus { kCheckClean = 0, kCheckFailed = 1, kCheckUsage = 2 };
+
+/// Checks every script of `options`, printing what it finds to `out` in the
+/// chosen format and why a script could not be read to `err`. kCheckFailed
+/// when a script has an error (warnings count under -Werror), cannot be
+/// read, or the report cannot be written.
+CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err);
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_CHECK_CHECK_FILES_H_

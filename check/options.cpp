@@ -1,0 +1,135 @@
+// The command line of vetrasc-check: one table gives getopt_long its options
+// and the help text its lines.
+#include "check/options.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "common/command_line.h"
+
+namespace vetrasc {
+namespace {
+
+enum LongOnlyKey { kFormatKey = kFirstLongOnlyKey, kListWarningsKey, kVersionKey };
+
+constexpr OptionRow kOptionRows[] = {
+    {"format", required_argument, kFormatKey, "FORMAT",
+     "gnu: FILE:LINE:COLUMN: error: MESSAGE (the default)\n"
+     "msvc: FILE(LINE,COLUMN): error: MESSAGE\n"
+     "json: one JSON document"},
+    {nullptr, required_argument, 'W', "NAME",
+     "turn warning NAME on; -Wno-NAME turns it off,\n"
+     "-Wall turns every one on, -Werror makes warnings errors"},
+    {nullptr, no_argument, 'w', nullptr, "turn every warning off"},
+    {"list-warnings", no_argument, kListWarningsKey, nullptr,
+     "print the name of every warning and what it is about"},
+    {"help", no_argument, 'h', nullptr, "print this help and exit"},
+    {"version", no_argument, kVersionKey, nullptr, "print the version and exit"},
+};
+
+struct FormatName {
+  std::string_view name;
+  OutputFormat format;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {"gnu", OutputFormat::kGnu},
+    {"msvc", OutputFormat::kMsvc},
+    {"json", OutputFormat::kJson},
+};
+
+bool SetFormat(std::string_view name, CheckOptions& options, std::string& error) {
+  for (const FormatName& row : kFormatNames) {
+    if (name != row.name) continue;
+    options.format = row.format;
+    return true;
+  }
+  error = "unknown format '" + std::string(name) + "' (gnu, msvc or json)";
+  return false;
+}
+
+// NAME, no-NAME, all, error or no-error: what follows -W. A warning's own
+// name comes first, so that -Wno-effect is the warning no-effect.
+bool SetWarning(std::string_view value, CheckOptions& options, std::string& error) {
+  std::optional<WarningKind> kind = FindWarning(value);
+  const bool on = kind || !value.starts_with("no-");
+  const std::string_view name = on ? value : value.substr(3);
+  if (name == "error") {
+    options.warningsAreErrors = on;
+    return true;
+  }
+  if (name == "all" && on) {
+    options.enabled = CheckOptions::Every(true);
+    return true;
+  }
+  if (!kind) kind = FindWarning(name);
+  if (!kind) {
+    error = "unknown warning '" + std::string(value) + "' (--list-warnings lists them)";
+    return false;
+  }
+  options.enabled[static_cast<size_t>(*kind)] = on;
+  return true;
+}
+
+// Applies one option; false for a usage error.
+bool ApplyOption(int key, char** argv, CheckOptions& options, std::string& error) {
+  switch (key) {
+    case kFormatKey:
+      return SetFormat(optarg, options, error);
+    case 'W':
+      return SetWarning(optarg, options, error);
+    case 'w':
+      options.enabled = CheckOptions::Every(false);
+      return true;
+    default:
+      error = OptionError(key, argv);
+      return false;
+  }
+}
+
+}  // namespace
+
+CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
+  const std::vector<option> longOptions = LongOptions(kOptionRows);
+  const std::string shortOptions = ShortOptions(kOptionRows);
+  opterr = 0;  // the messages are ours
+  optind = 1;
+  int key;
+  while ((key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
+    if (key == 'h') return CheckRequest::kHelp;
+    if (key == kVersionKey) return CheckRequest::kVersion;
+    if (key == kListWarningsKey) return CheckRequest::kListWarnings;
+    if (!ApplyOption(key, argv, options, error)) return CheckRequest::kUsageError;
+  }
+  options.files.assign(argv + optind, argv + argc);
+  if (options.files.empty()) {
+    error = "no script given";
+    return CheckRequest::kUsageError;
+  }
+  return CheckRequest::kRun;
+}
+
+std::string CheckUsageText() {
+  return "Usage: vetrasc-check [OPTION]... SCRIPT...\n"
+         "Check Vetrasc scripts: print the compiler's errors, and warnings about what\n"
+         "compiles but may not say what was meant, as lines an editor or IDE can follow.\n"
+         "A SCRIPT of \"-\" is standard input.\n"
+         "\n" +
+         OptionHelp(kOptionRows) +
+         "\n"
+         "Exit status: 0 when no SCRIPT has an error, 1 when one has (warnings count\n"
+         "under -Werror) or a SCRIPT cannot be read, 2 for a usage error.\n";
+}
+
+std::string WarningListText() {
+  constexpr size_t kDescriptionColumn = 24;
+  std::string text;
+  for (const WarningInfo& info : kWarningInfo) {
+    std::string line = info.name;
+    line.resize(kDescriptionColumn, ' ');
+    text += line + info.description + "\n";
+  }
+  return text;
+}
+
+}  // namespace vetrasc

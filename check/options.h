@@ -1,0 +1,49 @@
+// The command line of vetrasc-check.
+#ifndef VETRASC_CHECK_OPTIONS_H_
+#define VETRASC_CHECK_OPTIONS_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "compiler/warnings.h"
+
+namespace vetrasc {
+
+/// How diagnostics are printed.
+enum class OutputFormat {
+  kGnu,   // FILE:LINE:COLUMN: error: MESSAGE
+  kMsvc,  // FILE(LINE,COLUMN): error: MESSAGE, as Visual Studio reads it
+  kJson,  // one JSON document for every file
+};
+
+struct CheckOptions {
+  OutputFormat format = OutputFormat::kGnu;
+  std::array<bool, kWarningKindCount> enabled = Every(true);  // by WarningKind
+  bool warningsAreErrors = false;                             // -Werror
+  std::vector<std::string> files;
+
+  static constexpr std::array<bool, kWarningKindCount> Every(bool on) {
+    std::array<bool, kWarningKindCount> all{};
+    all.fill(on);
+    return all;
+  }
+};
+
+/// How the command line asks the program to go on.
+enum class CheckRequest { kRun, kHelp, kVersion, kListWarnings, kUsageError };
+
+/// Parses the arguments with getopt_long, left to right, so a later -W or
+/// -w overrides an earlier one; options and scripts may come in any order,
+/// and "--" ends the options. A usage error sets `error`.
+CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error);
+
+/// The text -h and --help print.
+std::string CheckUsageText();
+
+/// The text --list-warnings prints: each name and what it is about.
+std::string WarningListText();
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_CHECK_OPTIONS_H_

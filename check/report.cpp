@@ -1,0 +1,123 @@
+// The output formats: lines for compilers' and IDEs' conventions, or JSON.
+#include "check/report.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace vetrasc {
+namespace {
+
+std::string Counted(uint64_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// "[-Wmatrix-name]" after a warning; "[-Werror=matrix-name]" after one made an error.
+std::string WarningTag(const Finding& finding) {
+  if (finding.warning == nullptr) return {};
+  return std::string(finding.error ? " [-Werror=" : " [-W") + finding.warning + "]";
+}
+
+// One line per finding: FILE:LINE:COLUMN: (gnu) or FILE(LINE,COLUMN): (msvc).
+class LineReport final : public ReportWriter {
+ public:
+  LineReport(bool visualStudio, FILE* stream) : msvc(visualStudio), out(stream) {}
+
+  void BeginFile(std::string_view name) override { file = name; }
+
+  void Add(const Finding& finding) override {
+    const std::string line = std::to_string(finding.position.line);
+    const std::string column = std::to_string(finding.position.column);
+    std::string text(file);
+    text += msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ";
+    text += finding.error ? "error: " : "warning: ";
+    text += finding.message;
+    text += WarningTag(finding);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), out);
+  }
+
+  void EndFile() override {}
+  void Unreadable(std::string_view, std::string_view) override {}
+
+  // Nothing at all when there is nothing to report.
+  void Finish(const Totals& totals) override {
+    if (totals.errors == 0 && totals.warnings == 0) return;
+    const std::string summary = Counted(totals.errors, "error") + ", " +
+                                Counted(totals.warnings, "warning") + " in " +
+                                Counted(totals.files, "file") + "\n";
+    std::fwrite(summary.data(), 1, summary.size(), out);
+  }
+
+ private:
+  bool msvc;
+  FILE* out;
+  std::string_view file;
+};
+
+using Json = nlohmann::ordered_json;
+
+// Text that is not UTF-8 (a file name can be any bytes) gets U+FFFD for
+// each bad byte instead of making the document invalid.
+std::string Dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One document, written as the run goes so that a file with millions of
+// findings costs no more memory than one:
+//   {"files":[
+//   {"file":"a.txt","diagnostics":[
+//   {"severity":"error",...}
+//   ]}
+//   ],"errors":1,"warnings":0,"filesChecked":1}
+class JsonReport final : public ReportWriter {
+ public:
+  explicit JsonReport(FILE* stream) : out(stream) { Write("{\"files\":["); }
+
+  void BeginFile(std::string_view file) override {
+    Write(std::string(firstFile ? "\n" : ",\n") + "{\"file\":" + Dump(std::string(file)) +
+          ",\"diagnostics\":[");
+    firstFile = false;
+    firstFinding = true;
+  }
+
+  void Add(const Finding& finding) override {
+    Json entry = {{"severity", finding.error ? "error" : "warning"},
+                  {"line", finding.position.line},
+                  {"column", finding.position.column},
+                  {"offset", finding.offset},
+                  {"length", finding.length},
+                  {"message", std::string(finding.message)}};
+    if (finding.warning != nullptr) entry["warning"] = finding.warning;
+    Write((firstFinding ? "\n" : ",\n") + Dump(entry));
+    firstFinding = false;
+  }
+
+  void EndFile() override { Write(firstFinding ? "]}" : "\n]}"); }
+
+  void Unreadable(std::string_view file, std::string_view reason) override {
+    BeginFile(file);
+    Write("],\"error\":" + Dump(std::string(reason)) + "}");
+  }
+
+  void Finish(const Totals& totals) override {
+    Write(std::string(firstFile ? "" : "\n") + "],\"errors\":" + std::to_string(totals.errors) +
+          ",\"warnings\":" + std::to_string(totals.warnings) +
+          ",\"filesChecked\":" + std::to_string(totals.files) + "}\n");
+  }
+
+ private:
+  void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+  FILE* out;
+  bool firstFile = true;
+  bool firstFinding = true;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out) {
+  if (format == OutputFormat::kJson) return std::make_unique<JsonReport>(out);
+  return std::make_unique<LineReport>(format == OutputFormat::kMsvc, out);
+}
+
+}  // namespace vetrasc

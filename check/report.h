@@ -1,0 +1,51 @@
+// Printing what vetrasc-check finds, in each of its output formats.
+#ifndef VETRASC_CHECK_REPORT_H_
+#define VETRASC_CHECK_REPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "check/options.h"
+#include "check/text_position.h"
+
+namespace vetrasc {
+
+/// One line of the report: an error of the compiler or a warning.
+struct Finding {
+  bool error = true;  // a compiler error, or a warning under -Werror
+  TextPosition position;
+  size_t offset = 0;  // bytes, as the compiler and the warnings give them
+  size_t length = 0;
+  std::string_view message;
+  const char* warning = nullptr;  // the warning's name; null for a compiler error
+};
+
+/// What the whole run found.
+struct Totals {
+  uint64_t errors = 0;  // warnings under -Werror included
+  uint64_t warnings = 0;
+  uint64_t files = 0;  // scripts read and checked
+};
+
+/// Receives the run's findings file by file, in order, and prints them.
+class ReportWriter {
+ public:
+  virtual ~ReportWriter() = default;
+  virtual void BeginFile(std::string_view file) = 0;
+  virtual void Add(const Finding& finding) = 0;
+  virtual void EndFile() = 0;
+  /// A file that could not be read, and why; it has no findings.
+  virtual void Unreadable(std::string_view file, std::string_view reason) = 0;
+  /// The end of the run.
+  virtual void Finish(const Totals& totals) = 0;
+};
+
+/// A report in `format` that writes to `out`.
+std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out);
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_CHECK_REPORT_H_

@@ -1,0 +1,513 @@
+// Black-box tests of vetrasc-check: for each script, the exact lines it
+// prints; then its formats, options, exit statuses and files.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compiler/warnings.h"
+#include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
+#include "tests/support/case_name.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
+
+namespace vetrasc {
+namespace {
+
+// Runs vetrasc-check in `dir`. A status other than 0, 1 or 2, or a run
+// that a sanitizer reports on, fails the test.
+RunResult RunCheck(const std::string& dir, const std::vector<std::string>& args,
+                   const std::string& input = {}) {
+  RunRequest request;
+  request.program = VETRASC_CHECK_EXECUTABLE;
+  request.args = args;
+  request.dir = dir;
+  request.input = input;
+  request.allowedStatuses = {0, 1, 2};
+  RunResult result = RunProgram(request);
+  EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+  return result;
+}
+
+// A whole script: the body starts on line 5, and the line after the body is
+// "EndScript".
+std::string Script(const std::string& params, const std::string& body,
+                   const std::string& after = "") {
+  return "UserParams " + params + ";\nInput UV;\nOutput TexCoord2;\nBeginScript\n" + body +
+         "EndScript\n" + after;
+}
+
+// " + 1 + 2 ... + count", each a constant of its own.
+std::string Constants(int count) {
+  std::string sum = "0";
+  for (int i = 1; i < count; ++i) sum += " + " + std::to_string(i);
+  return sum;
+}
+
+struct ScriptCase {
+  std::string name;
+  std::string script;
+  std::string out;  // everything vetrasc-check s.txt prints
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScriptTest : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptTest, PrintsExactlyTheseLines) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", GetParam().script);
+  const RunResult result = RunCheck(dir.Path(), {"s.txt"});
+  EXPECT_EQ(result.out, GetParam().out);
+  const bool hasError = result.out.find(": error: ") != std::string::npos;
+  EXPECT_EQ(result.status, hasError ? 1 : 0);
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, ScriptTest,
+    testing::ValuesIn(std::vector<ScriptCase>{
+        {"MatrixNameMisspelt", Script("", "Mat3O = Mattress * Mat1;\n"),
+         Lines({"s.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                "s.txt:5:9: warning: 'Mattress' names Mat00 [-Wmatrix-name]",
+                "s.txt:5:20: warning: 'Mat1' names Mat01 [-Wmatrix-name]",
+                "0 errors, 3 warnings in 1 file"})},
+        {"MatrixNameOddDigits", Script("", "Mat00 = Matrix + Mat + Mat001 + Mat4294967297;\n"),
+         Lines({"s.txt:5:9: warning: 'Matrix' names Mat00 [-Wmatrix-name]",
+                "s.txt:5:18: warning: 'Mat' names Mat00 [-Wmatrix-name]",
+                "s.txt:5:24: warning: 'Mat001' names Mat01 [-Wmatrix-name]",
+                "s.txt:5:33: warning: 'Mat4294967297' names Mat01 [-Wmatrix-name]",
+                "0 errors, 4 warnings in 1 file"})},
+        {"MatrixNameInAnyCaseIsFine", Script("", "mat01 = MAT33 + Mat20;\n"), ""},
+        {"SplitNameOncePerRun", Script("my_speed, a$b", "Mat00 = my * _ * speed * a * $ * b;\n"),
+         Lines({"s.txt:1:12: warning: 'my_speed' declares 3 parameters: 'my', '_', 'speed' "
+                "[-Wsplit-name]",
+                "s.txt:1:22: warning: 'a$b' declares 3 parameters: 'a', '$', 'b' [-Wsplit-name]",
+                "0 errors, 2 warnings in 1 file"})},
+        {"SplitNameSymbolAlone", Script("a _b, $", "Mat00 = a * _ * b * $;\n"),
+         Lines({"s.txt:1:14: warning: '_b' declares 2 parameters: '_', 'b' [-Wsplit-name]",
+                "s.txt:1:18: warning: '$' declares a parameter named by a symbol character "
+                "[-Wsplit-name]",
+                "0 errors, 2 warnings in 1 file"})},
+        {"SplitNameNotForWords", Script("speed2, Scroll Sway", "Mat00 = speed2 * Scroll * Sway;\n"),
+         ""},
+        {"HiddenByBuiltins", Script("time, Material, LevelOffsetx, Mat44", "Mat00 = 1;\n"),
+         Lines({"s.txt:1:12: warning: parameter 'time' is hidden: 'time' names Time "
+                "[-Whidden-parameter]",
+                "s.txt:1:18: warning: parameter 'Material' is hidden: 'Material' names Mat00 "
+                "[-Whidden-parameter]",
+                "s.txt:1:28: warning: parameter 'LevelOffsetx' is hidden: 'LevelOffsetx' names "
+                "LevelOffsetX [-Whidden-parameter]",
+                "s.txt:1:42: warning: parameter 'Mat44' is hidden: 'Mat44' is a matrix name "
+                "with an invalid index [-Whidden-parameter]",
+                "0 errors, 4 warnings in 1 file"})},
+        {"HidingAFunction", Script("Sin", "Mat00 = Sin + sin(1);\n"),
+         Lines({"s.txt:1:12: warning: parameter 'Sin' hides the function Sin: 'Sin' names the "
+                "parameter, not the function [-Whidden-parameter]",
+                "0 errors, 1 warning in 1 file"})},
+        {"HiddenNotForNearNames",
+         Script("Timer, Sine, Ma, Elapsedx", "Mat00 = Timer * Sine * Ma * Elapsedx;\n"), ""},
+        {"UnusedParameter", Script("Speed, Unused, Out", "Out = Speed;\n"),
+         Lines({"s.txt:1:19: warning: parameter 'Unused' is never used [-Wunused-parameter]",
+                "0 errors, 1 warning in 1 file"})},
+        {"AssignInput",
+         Script("",
+                "Time = 1;\nElapsed = 2;\nLevelOffsetZ = 3;\n(LevelOffsetX) = 4;\n"
+                "Sin(levelOffsetY = 5);\n"),
+         Lines({"s.txt:5:1: warning: assignment to Time changes an input for the statements "
+                "after it [-Wassign-input]",
+                "s.txt:6:1: warning: assignment to Elapsed changes an input for the statements "
+                "after it [-Wassign-input]",
+                "s.txt:7:1: warning: assignment to LevelOffsetZ changes an input for the "
+                "statements after it [-Wassign-input]",
+                "s.txt:8:2: warning: assignment to LevelOffsetX changes an input for the "
+                "statements after it [-Wassign-input]",
+                "s.txt:9:5: warning: assignment to LevelOffsetY changes an input for the "
+                "statements after it [-Wassign-input]",
+                "0 errors, 5 warnings in 1 file"})},
+        {"ReadingInputsIsFine", Script("", "Mat00 = Time + Elapsed + LevelOffsetX;\n"), ""},
+        {"NoEffect", Script("", "Time;\n5;\n(Mat00);\nSin(Time);\n-Mat00;\nMat01 < 1;\n"),
+         Lines({"s.txt:5:1: warning: statement has no effect: it is only a name or a number "
+                "[-Wno-effect]",
+                "s.txt:6:1: warning: statement has no effect: it is only a name or a number "
+                "[-Wno-effect]",
+                "s.txt:7:1: warning: statement has no effect: it is only a name or a number "
+                "[-Wno-effect]",
+                "s.txt:8:1: warning: statement has no effect: its value is discarded "
+                "[-Wno-effect]",
+                "s.txt:9:1: warning: statement has no effect: its value is discarded "
+                "[-Wno-effect]",
+                "s.txt:10:1: warning: statement has no effect: its value is discarded "
+                "[-Wno-effect]",
+                "0 errors, 6 warnings in 1 file"})},
+        {"NestedAssignmentsHaveEffect",
+         Script("", "(Mat00 = 1);\nSin(Mat01 = 2);\n-(Mat02 = 3);\nCos(-(Mat03 = 1));\n"), ""},
+        {"ComparisonPrecedence",
+         Script("",
+                "Mat00 = Time < 1 + 2;\nMat01 = Time > 1 - 2;\nMat02 = Time < 1 < 2 + 3;\n"
+                "Mat03 = Time < 1 * 2 + 3 - 4;\n"),
+         Lines({"s.txt:5:18: warning: '+' applies to the result of '<': a < b + c groups as "
+                "(a < b) + c [-Wcomparison-precedence]",
+                "s.txt:6:18: warning: '-' applies to the result of '>': a > b - c groups as "
+                "(a > b) - c [-Wcomparison-precedence]",
+                "s.txt:7:22: warning: '+' applies to the result of '<': a < b + c groups as "
+                "(a < b) + c [-Wcomparison-precedence]",
+                "s.txt:8:22: warning: '+' applies to the result of '<': a < b + c groups as "
+                "(a < b) + c [-Wcomparison-precedence]",
+                "0 errors, 4 warnings in 1 file"})},
+        {"ComparisonSaidPlainly",
+         Script("",
+                "Mat00 = Time + 1 < 2;\nMat01 = (Time < 1) + 2;\nMat02 = Time < (1 + 2);\n"
+                "Mat03 = Time < 1 * 2;\nMat10 = -Time > 1;\nMat11 = Sin(Time < 1) + 1;\n"),
+         ""},
+        {"AfterEnd", Script("", "Mat00 = 1;\n", "# done\n\nleft over ; ("),
+         Lines({"s.txt:9:1: warning: text after EndScript is ignored [-Wafter-end]",
+                "0 errors, 1 warning in 1 file"})},
+        {"AfterEndOnItsLine",
+         "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript Mat00 = 1;\n",
+         Lines({"s.txt:5:11: warning: text after EndScript is ignored [-Wafter-end]",
+                "0 errors, 1 warning in 1 file"})},
+        {"OnlyCommentsAfterEnd", Script("", "Mat00 = 1;\n", "# done\n\n   # really\n"), ""},
+        {"ThirtyConstants", Script("", "Mat00 = " + Constants(30) + ";\n"),
+         Lines({"s.txt:6:1: warning: 30 of the 32 constants are used: 2 left [-Wnear-limit]",
+                "0 errors, 1 warning in 1 file"})},
+        {"TwentyNineConstants", Script("", "Mat00 = " + Constants(29) + ";\n"), ""},
+        // 27 bytes of header and pool, then 4 a move: 1914 moves leave 509 bytes.
+        {"CodeNearTheFileLimit", Script("", Repeat("Mat00 = Time;\n", 1914)),
+         Lines({"s.txt:1919:1: warning: the compiled file takes 7683 of 8192 bytes: 509 left "
+                "[-Wnear-limit]",
+                "0 errors, 1 warning in 1 file"})},
+        {"CodeJustBelowTheMark", Script("", Repeat("Mat00 = Time;\n", 1913)), ""},
+    }),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ScriptTest,
+    testing::ValuesIn(std::vector<ScriptCase>{
+        // Warnings before the first error stay; the body after it, and what
+        // needs the whole body, do not.
+        {"WarningsUpToTheFirstError",
+         Script("my_speed, Unused", "Mat3O = my * _ * speed;\nfoo = 2;\nMattress = 3;\n"),
+         Lines({"s.txt:6:1: error: Invalid variable found", "s.txt:6:1: error: Invalid token",
+                "s.txt:6:1: error: Expected semicolon at end of line",
+                "s.txt:1:12: warning: 'my_speed' declares 3 parameters: 'my', '_', 'speed' "
+                "[-Wsplit-name]",
+                "s.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                "3 errors, 2 warnings in 1 file"})},
+        // The statement comes back whole after its diagnostic; only the name
+        // before the error is about accepted text.
+        {"StatementWithAnError", Script("", "Mat3O = + 2;\nTime;\n"),
+         Lines({"s.txt:5:9: error: Invalid token found",
+                "s.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                "1 error, 1 warning in 1 file"})},
+        {"HeaderError", Script("a, b, c, d, e, f, my_g", "Mat00 = 1;\n"),
+         Lines({"s.txt:1:30: error: Too many user parameters are specified",
+                "1 error, 0 warnings in 1 file"})},
+        {"CrLfLines", WithCrLf(Script("", "Mat00 = 1;\nfoo;\n")),
+         Lines({"s.txt:6:1: error: Invalid variable found", "s.txt:6:1: error: Invalid token",
+                "s.txt:6:1: error: Expected semicolon at end of line",
+                "3 errors, 0 warnings in 1 file"})},
+        // The compiler reports the end of the text on the last token's line.
+        {"EndsAfterMinus", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = -\n\n",
+         Lines({"s.txt:5:10: error: Unexpected end of script", "1 error, 0 warnings in 1 file"})},
+        {"EndsWithoutEndScript", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nx",
+         Lines({"s.txt:5:1: error: Invalid variable found", "s.txt:5:1: error: Invalid token",
+                "s.txt:5:1: error: Expected semicolon at end of line",
+                "3 errors, 0 warnings in 1 file"})},
+        {"EmptyFile", "",
+         Lines({"s.txt:1:1: error: Expected token ParamList", "1 error, 0 warnings in 1 file"})},
+        {"NulEndsTheScript",
+         std::string("UserParams;\nInput UV;\nOutput TexCoord2;\nBegin") + '\0' +
+             "BeginScript\nEndScript\n",
+         Lines({"s.txt:4:1: error: Expected token BeginScript", "1 error, 0 warnings in 1 file"})},
+    }),
+    CaseName());
+
+TEST(CheckProgramTest, ExamplesGiveNothing) {
+  const std::string examples = std::string(VETRASC_SOURCE_DIR) + "/examples/";
+  const RunResult result =
+      RunCheck(".", {examples + "projector.txt", examples + "rotate.txt", examples + "water.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+const std::string kTwoWarnings = Script("Unused", "Mat3O = 1;\n");
+const std::string kOneError = Script("", "foo;\n");
+
+TEST(CheckProgramTest, SeveralFilesInOrderWithOneSummary) {
+  ScopedTempDir dir;
+  dir.WriteFile("clean.txt", Script("", "Mat00 = 1;\n"));
+  dir.WriteFile("warn.txt", kTwoWarnings);
+  dir.WriteFile("bad.txt", kOneError);
+  const RunResult result = RunCheck(dir.Path(), {"warn.txt", "clean.txt", "bad.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.out,
+      Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
+             "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+             "bad.txt:5:1: error: Invalid variable found", "bad.txt:5:1: error: Invalid token",
+             "bad.txt:5:1: error: Expected semicolon at end of line",
+             "3 errors, 2 warnings in 3 files"}));
+}
+
+TEST(CheckProgramTest, FileNamesAsGiven) {
+  ScopedTempDir dir;
+  dir.WriteFile("w.txt", Script("", "Time;\n"));
+  const RunResult result = RunCheck(dir.Path(), {"./w.txt", dir.Join("w.txt")});
+  EXPECT_EQ(result.out,
+            Lines({"./w.txt:5:1: warning: statement has no effect: it is only a name or a number "
+                   "[-Wno-effect]",
+                   dir.Join("w.txt") + ":5:1: warning: statement has no effect: it is only a "
+                                       "name or a number [-Wno-effect]",
+                   "0 errors, 2 warnings in 2 files"}));
+}
+
+TEST(CheckProgramTest, StandardInputAsDash) {
+  const RunResult result = RunCheck(".", {"-"}, kOneError);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.out,
+      Lines({"-:5:1: error: Invalid variable found", "-:5:1: error: Invalid token",
+             "-:5:1: error: Expected semicolon at end of line", "3 errors, 0 warnings in 1 file"}));
+}
+
+TEST(CheckProgramTest, UnreadableFilesFailButTheRestAreChecked) {
+  ScopedTempDir dir;
+  dir.WriteFile("warn.txt", Script("", "Time;\n"));
+  const RunResult missing = RunCheck(dir.Path(), {"missing.txt", "warn.txt", "."});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, Lines({"vetrasc-check: missing.txt: No such file or directory",
+                                "vetrasc-check: .: Is a directory"}));
+  EXPECT_EQ(missing.out,
+            Lines({"warn.txt:5:1: warning: statement has no effect: it is only a name or a number "
+                   "[-Wno-effect]",
+                   "0 errors, 1 warning in 1 file"}));
+  const RunResult alone = RunCheck(dir.Path(), {"missing.txt"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(alone.out, "");
+}
+
+TEST(CheckProgramTest, MsvcFormat) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\n"));
+  const RunResult result = RunCheck(dir.Path(), {"--format=msvc", "s.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            Lines({"s.txt(6,1): error: Invalid variable found", "s.txt(6,1): error: Invalid token",
+                   "s.txt(6,1): error: Expected semicolon at end of line",
+                   "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                   "3 errors, 1 warning in 1 file"}));
+}
+
+using Json = nlohmann::json;
+
+TEST(CheckProgramTest, JsonFormatIsOneDocument) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\n"));
+  dir.WriteFile("clean.txt", Script("", "Mat00 = 1;\n"));
+  const RunResult result =
+      RunCheck(dir.Path(), {"--format", "json", "s.txt", "missing.txt", "clean.txt"});
+  EXPECT_EQ(result.status, 1);
+  const Json document = Json::parse(result.out);
+  const Json expected = {{"files",
+                          {{{"file", "s.txt"},
+                            {"diagnostics",
+                             {{{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Invalid variable found"}},
+                              {{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Invalid token"}},
+                              {{"severity", "error"},
+                               {"line", 6},
+                               {"column", 1},
+                               {"offset", 64},
+                               {"length", 3},
+                               {"message", "Expected semicolon at end of line"}},
+                              {{"severity", "warning"},
+                               {"line", 5},
+                               {"column", 1},
+                               {"offset", 53},
+                               {"length", 5},
+                               {"message", "'Mat3O' names Mat03"},
+                               {"warning", "matrix-name"}}}}},
+                           {{"file", "missing.txt"},
+                            {"diagnostics", Json::array()},
+                            {"error", "No such file or directory"}},
+                           {{"file", "clean.txt"}, {"diagnostics", Json::array()}}}},
+                         {"errors", 3},
+                         {"warnings", 1},
+                         {"filesChecked", 2}};
+  EXPECT_EQ(document, expected) << document.dump(1);
+}
+
+TEST(CheckProgramTest, JsonFileNamesThatAreNotUtf8) {
+  ScopedTempDir dir;
+  dir.WriteFile("\xff.txt", Script("", "Time;\n"));
+  const RunResult result = RunCheck(dir.Path(), {"--format=json", "\xff.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Json::parse(result.out)["files"][0]["file"], "\xEF\xBF\xBD.txt");
+}
+
+struct OptionCase {
+  std::string name;
+  std::vector<std::string> args;  // before the script w.txt
+  int status;
+  std::string out;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// w.txt has one unused parameter and one no-effect statement.
+const std::string kUnusedLine =
+    "w.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]";
+const std::string kNoEffectLine =
+    "w.txt:5:1: warning: statement has no effect: it is only a name or a number [-Wno-effect]";
+
+class WarningOptionTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(WarningOptionTest, ChoosesWarnings) {
+  ScopedTempDir dir;
+  dir.WriteFile("w.txt", Script("Unused", "Time;\n"));
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("w.txt");
+  const RunResult result = RunCheck(dir.Path(), args);
+  EXPECT_EQ(result.status, GetParam().status);
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WarningOptionTest,
+    testing::ValuesIn(std::vector<OptionCase>{
+        {"Default", {}, 0, Lines({kUnusedLine, kNoEffectLine, "0 errors, 2 warnings in 1 file"})},
+        {"WnoName", {"-Wno-no-effect"}, 0, Lines({kUnusedLine, "0 errors, 1 warning in 1 file"})},
+        {"SilencedIsClean", {"-w"}, 0, ""},
+        {"WNameAfterSilence",
+         {"-w", "-W", "no-effect"},
+         0,
+         Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
+        // The warning's own name wins over "no-" and a name.
+        {"WnoEffectIsTheWarning",
+         {"-w", "-Wno-effect"},
+         0,
+         Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
+        {"WallAfterSilence",
+         {"-w", "-Wall"},
+         0,
+         Lines({kUnusedLine, kNoEffectLine, "0 errors, 2 warnings in 1 file"})},
+        {"SilenceAfterWName", {"-Wunused-parameter", "-w"}, 0, ""},
+        {"Werror",
+         {"-Werror"},
+         1,
+         Lines({"w.txt:1:12: error: parameter 'Unused' is never used [-Werror=unused-parameter]",
+                "w.txt:5:1: error: statement has no effect: it is only a name or a number "
+                "[-Werror=no-effect]",
+                "2 errors, 0 warnings in 1 file"})},
+        {"WerrorWithoutWarnings", {"-Werror", "-w"}, 0, ""},
+        {"WnoErrorUndoes",
+         {"-Werror", "-Wno-error", "-Wno-unused-parameter"},
+         0,
+         Lines({kNoEffectLine, "0 errors, 1 warning in 1 file"})},
+    }),
+    CaseName());
+
+TEST(CheckProgramTest, ListWarningsNamesEveryOne) {
+  const RunResult result = RunCheck(".", {"--list-warnings"});
+  EXPECT_EQ(result.status, 0);
+  std::string expected;
+  for (const WarningInfo& info : kWarningInfo) {
+    expected +=
+        info.name + std::string(24 - std::string(info.name).size(), ' ') + info.description + "\n";
+  }
+  EXPECT_EQ(result.out, expected);
+}
+
+TEST(CheckProgramTest, HelpAndVersion) {
+  const RunResult help = RunCheck(".", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vetrasc-check [OPTION]... SCRIPT...\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("  -W NAME"), std::string::npos) << help.out;
+  EXPECT_EQ(RunCheck(".", {"-h"}).out, help.out);
+  const RunResult version = RunCheck(".", {"--version", "x"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vetrasc-check ", 0), 0u) << version.out;
+}
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;  // the first line on standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsTwoWithTheReason) {
+  const RunResult result = RunCheck(".", GetParam().args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, Lines({"vetrasc-check: " + GetParam().message,
+                               "Try 'vetrasc-check --help' for more information."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    testing::ValuesIn(std::vector<UsageCase>{
+        {"NoScript", {}, "no script given"},
+        {"OnlyOptions", {"-Werror"}, "no script given"},
+        {"UnknownWarning",
+         {"-Wmatrix", "s.txt"},
+         "unknown warning 'matrix' (--list-warnings lists them)"},
+        {"UnknownWarningOff",
+         {"-Wno-matrix", "s.txt"},
+         "unknown warning 'no-matrix' (--list-warnings lists them)"},
+        {"UnknownFormat", {"--format=xml", "s.txt"}, "unknown format 'xml' (gnu, msvc or json)"},
+        {"MissingArgument", {"s.txt", "-W"}, "option '-W' needs an argument"},
+        {"MissingFormat", {"s.txt", "--format"}, "option '--format' needs an argument"},
+        {"UnknownShortOption", {"-x", "s.txt"}, "unknown option '-x'"},
+        {"UnknownLongOption", {"--werror", "s.txt"}, "unknown option '--werror'"},
+        {"ArgumentToFlag", {"--help=yes"}, "option '--help=yes' takes no argument"},
+    }),
+    CaseName());
+
+TEST(CheckProgramTest, DashDashEndsOptions) {
+  ScopedTempDir dir;
+  dir.WriteFile("-w", Script("", "Time;\n"));
+  const RunResult result = RunCheck(dir.Path(), {"--", "-w"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            Lines({"-w:5:1: warning: statement has no effect: it is only a name or a number "
+                   "[-Wno-effect]",
+                   "0 errors, 1 warning in 1 file"}));
+}
+
+TEST(CheckProgramTest, ReportThatCannotBeWrittenFails) {
+  ScopedTempDir dir;
+  dir.WriteFile("w.txt", Script("", "Time;\n"));
+  RunRequest request;
+  request.program = "/bin/sh";
+  request.args = {"-c", std::string(VETRASC_CHECK_EXECUTABLE) + " w.txt > /dev/full"};
+  request.dir = dir.Path();
+  const RunResult result = RunProgram(request);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "vetrasc-check: cannot write the report: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace vetrasc
