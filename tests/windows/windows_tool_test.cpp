@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Umlaut", {{{"Müll.txt", kSpeedScript}}}, {"/file", "Müll.txt"}},
         {"Chinese", {{{"天空.txt", kSpeedScript}}}, {"/file", "天空.txt", "/out", "天空.bin"}},
         {"MissingChinese", {}, {"/file", "天空.txt"}},
+        // The tool takes its one name as typed: no wildcards on either system.
+        {"WildcardIsAName", {{{"a.txt", kSpeedScript}}}, {"/file", "*.txt"}},
         {"OutputInAFolderWithADot",
          {{{"a.txt", kSpeedScript}}, {"maps.old"}},
          {"/file", "a.txt", "/out", "maps.old/a.kvb"}},
