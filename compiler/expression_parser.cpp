@@ -244,7 +244,7 @@ int ScriptCompiler::AddConstant(float value) {
 
 NodeId ScriptCompiler::MakeNode(NodeKind kind, int value, NodeId left, NodeId right) {
   const NodeId node = tree.New(kind, value, left, right);
-  if (node == kNoNode) Report("Out of memory");
+  if (node == kNoNode) return Fail("Out of memory");
   return node;
 }
 

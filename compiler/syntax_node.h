@@ -41,8 +41,8 @@ struct SyntaxNode {
 // Bodies of millions of statements keep every node until "EndScript".
 static_assert(sizeof(SyntaxNode) == 16);
 
-/// Owns every node of one compilation. Nodes are never released one by one:
-/// Clear() releases them all at once, however deep the tree.
+/// Owns every node of one compilation. Clear() releases them all at once,
+/// however deep the tree; only the newest node can be given back alone.
 class SyntaxTree {
  public:
   // 4096 nodes a block: big enough to make allocation rare, small enough

@@ -206,7 +206,10 @@
       const source = $("vetrasc-module").textContent + "\n" + $("vetrasc-worker").textContent;
       const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
       const worker = new Worker(url);
-      worker.onmessage = (event) => onCompiled(event.data);
+      worker.onmessage = (event) => {
+        document.body.dataset.worker = "true";  // it answers (the browser tests check)
+        onCompiled(event.data);
+      };
       worker.onerror = () => {
         worker.terminate();
         state.worker = null;

@@ -1,6 +1,7 @@
-// window.vetrasc in Chromium against the native tool: the same bytes and the
-// same diagnostics for every example and for a table of failing scripts, and
-// offsets that name the token in the text's UTF-8 bytes.
+// window.vetrasc in Chromium, and vetrasc.js under Node.js, against the native
+// tool: the same bytes and the same diagnostics for every example and for a
+// table of failing scripts, and offsets that name the token in the text's
+// UTF-8 bytes.
 "use strict";
 
 const fs = require("node:fs");
@@ -79,6 +80,18 @@ const cases = [
       } catch (error) {
         throw new Error(`${name}: ${error.message}`);
       }
+    }
+  }],
+  ["vetrasc.js under Node.js compiles as the tool does", async ({module: moduleFile, tool, examples}) => {
+    const vetrasc = await require(path.resolve(moduleFile));
+    const scripts = fs.readdirSync(examples).filter((name) => name.endsWith(".txt"))
+        .map((name) => fs.readFileSync(path.join(examples, name), "utf8"))
+        .concat(kFailingScripts.map(([, text]) => text));
+    for (const text of scripts) {
+      const result = vetrasc.compile(text);
+      const run = runTool(tool, text);
+      assert.deepEqual(diagnosticLines(result), toolDiagnostics(run));
+      assert.deepEqual([...result.bytes], run.bytes);
     }
   }],
   ["the version is the library's", async ({browser, page: pageFile}) => {

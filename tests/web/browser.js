@@ -42,8 +42,10 @@ async function waitCompiled(page) {
 }
 
 // Opens the page from its file; fails on any script error or refused request.
-async function openPage(browser, pageFile, fragment = "") {
+// `before` runs in the page before its own scripts.
+async function openPage(browser, pageFile, fragment = "", before = null) {
   const page = await browser.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => {

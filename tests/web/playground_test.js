@@ -179,6 +179,7 @@ const cases = [
     assert.ok(big.length > 100000);
     await pasteScript(page, big);
     assert.equal(await textOf(page, "#status"), "Compiled: 31 bytes.");
+    assert.equal(await page.evaluate(() => document.body.dataset.worker), "true");
     // Only the lines near the view are drawn; scrolling to the end draws the last ones.
     assert.ok((await textOf(page, "#highlight")).length < 5000);
     await page.$eval("#script", (script) => { script.scrollTop = script.scrollHeight; });
@@ -194,6 +195,15 @@ const cases = [
     assert.ok(await page.$$eval("#highlight span", (spans) => spans.length) < 20);
     await typeScript(page, "UserParams; Input UV; Output TexCoord2; BeginScript\nMat00 = 1;\nEndScript\n");
     assert.equal(await textOf(page, "#status"), "Compiled: 35 bytes.");
+  }],
+
+  ["without workers, long scripts compile in the page", async ({browser, page: pageFile}) => {
+    const page = await openPage(browser, pageFile, "", () => { delete window.Worker; });
+    await pasteScript(page, "UserParams; Input UV; Output TexCoord2; BeginScript\n" +
+                            "Time;\n".repeat(5000) + "Mat00 = 2;\nEndScript\n");
+    assert.equal(await textOf(page, "#status"), "Compiled: 35 bytes.");
+    assert.equal(await page.evaluate(() => document.body.dataset.worker), undefined);
+    assert.deepEqual(page.problems, []);
   }],
 
   ["works from the keyboard, with every control labelled", async ({browser, page: pageFile}) => {
