@@ -5,6 +5,19 @@
 
 add_link_options(-static)
 
+# Windows shells pass wildcards on as typed and leave them to the program.
+# Programs that take lists of files call this, so that `maps\*.txt` names the
+# files it matches, as a Unix shell would make it: the C runtime expands the
+# arguments before wmain sees them. (The tool itself takes one name, as typed.)
+function(vetrasc_expand_wildcards target)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=CRT_glob.o
+                  OUTPUT_VARIABLE glob OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${glob}" OR NOT EXISTS "${glob}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no CRT_glob.o to expand wildcards with")
+  endif()
+  target_link_libraries(${target} PRIVATE ${glob})
+endfunction()
+
 if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -27,9 +28,14 @@ constexpr char kUsage[] =
     "      --version  print the version and exit\n"
     "      --stdio    talk on standard input and output (the default)\n";
 
+// Windows' write and read take an unsigned int count, so no call asks for
+// more than this; elsewhere it only splits messages of a gigabyte.
+constexpr size_t kMaxTransfer = 1 << 30;
+
 bool WriteAll(const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    const auto chunk = static_cast<unsigned>(std::min(bytes.size() - done, kMaxTransfer));
+    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, chunk);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
@@ -48,7 +54,7 @@ int Serve() {
   std::vector<vetrasc::lsp::Frame> frames;
   std::vector<char> buffer(1 << 16);
   while (!server.Exited() && writable) {
-    const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+    const ssize_t got = read(STDIN_FILENO, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     reader.Feed({buffer.data(), static_cast<size_t>(got)}, frames);

@@ -58,7 +58,8 @@ void Prepare(const ScopedTempDir& dir, const Before& before) {
 Outcome Collect(const ScopedTempDir& dir, const RunResult& result) {
   Outcome outcome{result.status, result.out, result.err, {}};
   for (const std::string& name : dir.List()) {
-    outcome.files.emplace_back(name, dir.ReadFile(name).value_or("(a folder)"));
+    const bool folder = std::filesystem::is_directory(std::filesystem::path(dir.Join(name)));
+    outcome.files.emplace_back(name, folder ? "(a folder)" : dir.ReadFile(name).value_or(""));
   }
   return outcome;
 }

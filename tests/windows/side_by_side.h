@@ -35,7 +35,8 @@ struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
-  std::vector<std::pair<std::string, std::string>> files;  // name, contents
+  // Every file and folder: its name and its contents, or "(a folder)".
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 /// Runs the program the setting `program` names in a fresh directory.

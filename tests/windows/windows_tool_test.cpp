@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"Umlaut", {{{"Müll.txt", kSpeedScript}}}, {"/file", "Müll.txt"}},
         {"Chinese", {{{"天空.txt", kSpeedScript}}}, {"/file", "天空.txt", "/out", "天空.bin"}},
         {"MissingChinese", {}, {"/file", "天空.txt"}},
-        {"SubfolderWithBackslashOnlyInTheName",
+        // The tool takes its one name as typed: no wildcards on either system.
+        {"WildcardIsAName", {{{"a.txt", kSpeedScript}}}, {"/file", "*.txt"}},
+        {"OutputInAFolderWithADot",
          {{{"a.txt", kSpeedScript}}, {"maps.old"}},
          {"/file", "a.txt", "/out", "maps.old/a.kvb"}},
     }),
@@ -166,6 +168,7 @@ TEST(WindowsToolTest, DrivePathIsAValueAndNamesTheOutputBesideIt) {
 
 struct WindowsCase {
   std::string name;
+  Before before;
   std::vector<std::string> args;
   std::string out;                                         // with LF line ends
   std::vector<std::pair<std::string, std::string>> files;  // after the run
@@ -178,12 +181,12 @@ void PrintTo(const WindowsCase& c, std::ostream* os) {
 
 class WindowsFileNameTest : public testing::TestWithParam<WindowsCase> {};
 
-// Windows file names ignore case and drop trailing dots, so names that find
-// nothing on Linux find a.txt here; the output name is derived from the name
-// as typed, and the file system then applies the same rules to it.
+// Windows file names ignore case, drop trailing dots and take "\" between
+// folders, so names that find nothing on Linux find a file here; the output
+// name is derived from the name as typed, and the file system then applies
+// the same rules to it.
 TEST_P(WindowsFileNameTest, FollowTheSystemsRules) {
-  const Before before(Before::Files{{"a.txt", kSpeedScript}});
-  const Outcome windows = RunWindows(kWindowsTool, before, GetParam().args);
+  const Outcome windows = RunWindows(kWindowsTool, GetParam().before, GetParam().args);
   EXPECT_EQ(windows.status, 0);
   EXPECT_EQ(windows.out, WithCrLf(GetParam().out));
   EXPECT_EQ(windows.files, GetParam().files);
@@ -193,13 +196,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsFileNameTest,
     testing::ValuesIn(std::vector<WindowsCase>{
         {"CaseIgnored",
+         Before::Files{{"a.txt", kSpeedScript}},
          {"/file", "A.TXT"},
          Lines({"A.TXT successfully compiled."}),
          {{"A.kvb", kCompiledSpeed}, {"a.txt", kSpeedScript}}},
         {"TrailingDotDropped",
+         Before::Files{{"a.txt", kSpeedScript}},
          {"/file", "a.txt."},
          Lines({"a.txt. successfully compiled."}),
          {{"a.txt", kSpeedScript}, {"a.txt.kvb", kCompiledSpeed}}},
+        {"BackslashSeparatesFolders",
+         {{{"maps.old/sky", kSpeedScript}}, {"maps.old"}},
+         {"/file", "maps.old\\sky"},
+         Lines({"maps.old\\sky successfully compiled."}),
+         {{"maps.old", "(a folder)"},
+          {"maps.old/sky", kSpeedScript},
+          {"maps.old/sky.kvb", kCompiledSpeed}}},
     }),
     CaseName());
 
