@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/binary_stdio.h"
+#include "common/command_line.h"
 #include "lsp/message_framing.h"
 #include "lsp/server.h"
 #include "vetrasc/compiler.h"
@@ -19,14 +20,28 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr char kUsage[] =
-    "Usage: vetrasc-lsp [OPTION]...\n"
-    "Language server for Vetrasc scripts: speaks the Language Server Protocol\n"
-    "on standard input and output. Editors start it; it takes no arguments.\n"
-    "\n"
-    "  -h, --help     print this help and exit\n"
-    "      --version  print the version and exit\n"
-    "      --stdio    talk on standard input and output (the default)\n";
+enum LongOnlyKey { kVersionKey = vetrasc::kFirstLongOnlyKey, kStdioKey };
+
+constexpr vetrasc::OptionRow kOptionRows[] = {
+    {"help", no_argument, 'h', nullptr, "print this help and exit"},
+    {"version", no_argument, kVersionKey, nullptr, "print the version and exit"},
+    {"stdio", no_argument, kStdioKey, nullptr, "talk on standard input and output (the default)"},
+};
+
+std::string UsageText() {
+  return std::string(
+             "Usage: vetrasc-lsp [OPTION]...\n"
+             "Language server for Vetrasc scripts: speaks the Language Server Protocol\n"
+             "on standard input and output. Editors start it; it takes no arguments.\n"
+             "\n") +
+         vetrasc::OptionHelp(kOptionRows);
+}
+
+int UsageError(const std::string& error) {
+  std::fprintf(stderr, "vetrasc-lsp: %s\nTry 'vetrasc-lsp --help' for more information.\n",
+               error.c_str());
+  return kUsageError;
+}
 
 // Windows' write and read take an unsigned int count, so no call asks for
 // more than this; elsewhere it only splits messages of a gigabyte.
@@ -69,31 +84,25 @@ int Serve() {
 
 // Returns -1 to serve, or the status to exit with.
 int ParseOptions(int argc, char** argv) {
-  enum { kVersion = 256, kStdio };
-  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                    {"version", no_argument, nullptr, kVersion},
-                                    {"stdio", no_argument, nullptr, kStdio},
-                                    {nullptr, 0, nullptr, 0}};
-  for (int option; (option = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
-    switch (option) {
+  const std::vector<option> longOptions = vetrasc::LongOptions(kOptionRows);
+  const std::string shortOptions = vetrasc::ShortOptions(kOptionRows);
+  opterr = 0;  // the messages are ours
+  for (int key;
+       (key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1;) {
+    switch (key) {
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
-      case kVersion:
+      case kVersionKey:
         std::printf("vetrasc-lsp %s\n", vetrasc::Version());
         return 0;
-      case kStdio:
+      case kStdioKey:
         break;
       default:
-        std::fputs("Try 'vetrasc-lsp --help' for more information.\n", stderr);
-        return kUsageError;
+        return UsageError(vetrasc::OptionError(key, argv));
     }
   }
-  if (optind < argc) {
-    std::fprintf(stderr, "vetrasc-lsp: unexpected argument '%s'\n", argv[optind]);
-    std::fputs("Try 'vetrasc-lsp --help' for more information.\n", stderr);
-    return kUsageError;
-  }
+  if (optind < argc) return UsageError(std::string("unexpected argument '") + argv[optind] + "'");
   return -1;
 }
 

@@ -134,11 +134,20 @@ TEST(ProtocolTest, CommandLine) {
   EXPECT_EQ(shortHelp.out, help.out);
   EXPECT_EQ(run("--version").out, "vetrasc-lsp 1.0\n");
   EXPECT_EQ(RunServer(Initialize() + ShutdownAndExit(), {"--stdio"}).run.status, 0);
-  for (const char* wrong : {"--bogus", "-x", "file.txt"}) {
-    const RunResult wrongRun = run(wrong);
-    EXPECT_EQ(wrongRun.status, 2) << wrong;
-    EXPECT_EQ(wrongRun.out, "") << wrong;
-    EXPECT_NE(wrongRun.err.find("--help"), std::string::npos) << wrong;
+  const struct {
+    const char* word;
+    const char* error;
+  } wrongs[] = {{"--bogus", "unknown option '--bogus'"},
+                {"-x", "unknown option '-x'"},
+                {"--stdio=yes", "option '--stdio=yes' takes no argument"},
+                {"file.txt", "unexpected argument 'file.txt'"}};
+  for (const auto& wrong : wrongs) {
+    const RunResult wrongRun = run(wrong.word);
+    EXPECT_EQ(wrongRun.status, 2) << wrong.word;
+    EXPECT_EQ(wrongRun.out, "") << wrong.word;
+    EXPECT_EQ(wrongRun.err, std::string("vetrasc-lsp: ") + wrong.error +
+                                "\nTry 'vetrasc-lsp --help' for more information.\n")
+        << wrong.word;
   }
 }
 

@@ -1,7 +1,8 @@
 # Builds Vetrasc from SOURCE_DIR without sanitizers, installs it into a fresh
 # prefix under WORK_DIR, and uses the installed package: a consumer project
-# whose C++ and C programs link Vetrasc::compiler, a project with no language
-# that finds it, and a C program linked by hand as the README shows.
+# whose C++ and C programs link Vetrasc::compiler, a project with only C that
+# links it, a project with no language that finds it, and a C program linked by
+# hand as the README shows.
 # Run with cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P package_test.cmake.
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,8 +21,9 @@ run(${CMAKE_COMMAND} --install ${build} --prefix ${prefix})
 file(GLOB library ${prefix}/lib*/libvetrasc.a)
 file(GLOB package_dir ${prefix}/lib*/cmake/Vetrasc)
 foreach(file ${prefix}/bin/vetrasc ${prefix}/include/vetrasc/compiler.h
-        ${prefix}/include/vetrasc/vetrasc.h ${library} ${package_dir}/VetrascConfig.cmake
-        ${package_dir}/VetrascConfigVersion.cmake ${package_dir}/VetrascTargets.cmake)
+        ${prefix}/include/vetrasc/vetrasc.h ${prefix}/include/vetrasc/listing.h ${library}
+        ${package_dir}/VetrascConfig.cmake ${package_dir}/VetrascConfigVersion.cmake
+        ${package_dir}/VetrascTargets.cmake)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -31,12 +33,18 @@ set(good_lines "bad: Line 1: Invalid input type\nversion ${VERSION}\n")
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/consumer -B ${WORK_DIR}/consumer
     -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
-expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\n${good_lines}\
+good.kvb: compiled script, version 1, 41 bytes\n")
 expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 41 bytes, verified 1\n${good_lines}")
 file(READ ${WORK_DIR}/consumer/tool_location.txt tool)
 if(NOT tool STREQUAL "${prefix}/bin/vetrasc")
   message(FATAL_ERROR "Vetrasc::vetrasc is ${tool}")
 endif()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/c_only -B ${WORK_DIR}/c_only
+    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/c_only)
+expect_output(${WORK_DIR}/c_only/c_only "good: 1, 41 bytes, verified 1\n${good_lines}")
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/no_language -B ${WORK_DIR}/no_language
     -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})

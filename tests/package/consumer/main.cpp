@@ -1,8 +1,11 @@
 // Compiles a good and a bad script through the C++ interface and prints what
-// came out, for the package test to compare.
+// came out, for the package test to compare. Built as C++17: the package
+// itself asks for the standard its headers need.
 #include <cstdio>
+#include <string>
 
 #include "vetrasc/compiler.h"
+#include "vetrasc/listing.h"
 
 int main() {
   const vetrasc::CompileResult good = vetrasc::Compile(
@@ -16,5 +19,7 @@ int main() {
                 diagnostic.message.c_str());
   }
   std::printf("version %s\n", vetrasc::Version());
+  const std::string listing = vetrasc::FormatListing("good.kvb", good.bytes);
+  std::printf("%s", listing.substr(0, listing.find('\n') + 1).c_str());
   return good.succeeded && !bad.succeeded ? 0 : 1;
 }
