@@ -73,11 +73,8 @@ void CloseAll(std::initializer_list<int> fds) {
 [[noreturn]] void BecomeProgram(const RunRequest& request, const StreamEnds& ends,
                                 char* const* argv, char* const* envp) {
   setpgid(0, 0);
-  // The test ignores SIGPIPE to survive a child that stops reading; the
-  // program gets the default back.
-  signal(SIGPIPE, SIG_DFL);
-  const bool ready = dup2(ends.input, 0) >= 0 && dup2(ends.out, 1) >= 0 &&
-                     dup2(ends.err, 2) >= 0 &&
+  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program must not
+  const bool ready = dup2(ends.input, 0) >= 0 && dup2(ends.out, 1) >= 0 && dup2(ends.err, 2) >= 0 &&
                      (request.dir.empty() || chdir(request.dir.c_str()) == 0) &&
                      (!request.unprivileged || DropPrivileges());
   if (ready) {
@@ -90,6 +87,15 @@ void CloseAll(std::initializer_list<int> fds) {
   const int error = errno;
   (void)!write(ends.launch, &error, sizeof error);
   _exit(127);
+}
+
+// Writes what the pipe takes of the rest of `input`; false when the input is
+// all written or the child stopped reading.
+bool Feed(int fd, const std::string& input, size_t& written) {
+  const ssize_t put = write(fd, input.data() + written, input.size() - written);
+  if (put > 0) written += static_cast<size_t>(put);
+  const bool full = put < 0 && (errno == EAGAIN || errno == EINTR);
+  return (put > 0 || full) && written < input.size();
 }
 
 // Feeds the input and collects both outputs until the child closes them or
@@ -107,14 +113,9 @@ bool Exchange(StreamEnds& ends, const std::string& input, Clock::time_point dead
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    if (fds[0].fd >= 0 && fds[0].revents != 0) {
-      const ssize_t put = write(fds[0].fd, input.data() + written, input.size() - written);
-      if (put > 0) written += static_cast<size_t>(put);
-      const bool full = put < 0 && (errno == EAGAIN || errno == EINTR);
-      if ((put <= 0 && !full) || written == input.size()) {
-        close(fds[0].fd);  // the child sees the end of its input, or stopped reading
-        fds[0].fd = -1;
-      }
+    if (fds[0].fd >= 0 && fds[0].revents != 0 && !Feed(fds[0].fd, input, written)) {
+      close(fds[0].fd);  // the child sees the end of its input, or stopped reading
+      fds[0].fd = -1;
     }
     for (int i = 1; i < 3; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -155,10 +156,12 @@ void Judge(const RunRequest& request, const RunResult& result) {
   const auto& allowed = request.allowedStatuses;
   if (result.timedOut) {
     ADD_FAILURE() << request.program << " did not finish within " << request.deadline.count()
-                  << " ms and was killed\n" << result.err;
+                  << " ms and was killed\n"
+                  << result.err;
   } else if (result.signal != 0) {
     ADD_FAILURE() << request.program << " died by signal " << result.signal << " ("
-                  << strsignal(result.signal) << ")\n" << result.err;
+                  << strsignal(result.signal) << ")\n"
+                  << result.err;
   } else if (!allowed.empty() &&
              std::find(allowed.begin(), allowed.end(), result.status) == allowed.end()) {
     ADD_FAILURE() << request.program << " exited with status " << result.status << "\n"
@@ -170,36 +173,50 @@ void Judge(const RunRequest& request, const RunResult& result) {
   }
 }
 
-}  // namespace
+void CloseEnds(const StreamEnds& ends) {
+  CloseAll({ends.input, ends.out, ends.err, ends.launch});
+}
 
-RunResult RunProgram(const RunRequest& request) {
-  RunResult result;
+// Starts the request's program in a process group of its own, with `parent`
+// holding this side's ends of its pipes; -1 (and a test failure) when it
+// cannot be started.
+pid_t Launch(const RunRequest& request, StreamEnds& parent) {
   std::vector<std::string> words = {request.program};
   words.insert(words.end(), request.args.begin(), request.args.end());
   std::vector<char*> argv = NullTerminated(words);
   std::vector<char*> envp;
   if (request.environment) envp = NullTerminated(*request.environment);
-  StreamEnds parent;
   StreamEnds child;
-  const auto closeStreamEnds = [&] { CloseAll({child.input, child.out, child.err, child.launch}); };
-  signal(SIGPIPE, SIG_IGN);
   if (!OpenPipes(parent, child)) {
     ADD_FAILURE() << "cannot set up the pipes for " << request.program;
-    closeStreamEnds();
-    CloseAll({parent.input, parent.out, parent.err, parent.launch});
-    return result;
+    CloseEnds(child);
+    CloseEnds(parent);
+    return -1;
   }
-  const Clock::time_point deadline = Clock::now() + request.deadline;
   const pid_t pid = fork();
   if (pid == 0) BecomeProgram(request, child, argv.data(), envp.empty() ? nullptr : envp.data());
-  closeStreamEnds();
+  CloseEnds(child);
   if (pid < 0) {
     ADD_FAILURE() << "cannot fork to run " << request.program;
-    CloseAll({parent.input, parent.out, parent.err, parent.launch});
-    return result;
+    CloseEnds(parent);
+    return -1;
   }
   // Also here, so that the group exists before any kill.
   setpgid(pid, pid);
+  return pid;
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunRequest& request) {
+  RunResult result;
+  // The test survives a child that stops reading its input; the child gets
+  // the default action back before the exec.
+  signal(SIGPIPE, SIG_IGN);
+  const Clock::time_point deadline = Clock::now() + request.deadline;
+  StreamEnds parent;
+  const pid_t pid = Launch(request, parent);
+  if (pid < 0) return result;
   const bool drained = Exchange(parent, request.input, deadline, result);
   int wait = 0;
   if (!drained || !WaitUntil(pid, deadline, wait)) {

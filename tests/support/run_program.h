@@ -17,18 +17,18 @@ inline constexpr std::chrono::seconds kDefaultRunDeadline{60};
 
 /// One run of a program.
 struct RunRequest {
-  std::string program;                 // path of the executable
-  std::vector<std::string> args;       // after the program's own name
-  std::string dir;                     // working directory; empty keeps the test's
-  std::string input;                   // all of standard input
+  std::string program;            // path of the executable
+  std::vector<std::string> args;  // after the program's own name
+  std::string dir;                // working directory; empty keeps the test's
+  std::string input;              // all of standard input
   // The whole environment as NAME=value entries; none inherits the test's.
   std::optional<std::vector<std::string>> environment;
-  bool unprivileged = false;           // run as user and group 65534
+  bool unprivileged = false;  // run as user and group 65534
   std::chrono::milliseconds deadline = kDefaultRunDeadline;
   // What else fails the test. A signal, a missed deadline or a failed launch
   // always does.
-  std::vector<int> allowedStatuses;    // exit statuses a run may end with; empty allows any
-  bool allowStderr = true;             // false: any byte on standard error fails
+  std::vector<int> allowedStatuses;  // exit statuses a run may end with; empty allows any
+  bool allowStderr = true;           // false: any byte on standard error fails
 };
 
 /// How a run ended and what it printed.
