@@ -37,6 +37,16 @@ std::string UsageText() {
          vetrasc::OptionHelp(kOptionRows);
 }
 
+// Help or version text that never reached standard output (a full disk, a
+// closed pipe) fails the run.
+int Printed() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("vetrasc-lsp: cannot write standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
 int UsageError(const std::string& error) {
   std::fprintf(stderr, "vetrasc-lsp: %s\nTry 'vetrasc-lsp --help' for more information.\n",
                error.c_str());
@@ -92,10 +102,10 @@ int ParseOptions(int argc, char** argv) {
     switch (key) {
       case 'h':
         std::fputs(UsageText().c_str(), stdout);
-        return 0;
+        return Printed();
       case kVersionKey:
         std::printf("vetrasc-lsp %s\n", vetrasc::Version());
-        return 0;
+        return Printed();
       case kStdioKey:
         break;
       default:

@@ -149,6 +149,15 @@ TEST(ProtocolTest, CommandLine) {
                                 "\nTry 'vetrasc-lsp --help' for more information.\n")
         << wrong.word;
   }
+  // Help and version text lost on the way (here a full device) fail the run.
+  for (const char* option : {"--help", "--version"}) {
+    RunRequest request;
+    request.program = "/bin/sh";
+    request.args = {"-c", "exec \"$0\" \"$1\" > /dev/full", VETRASC_LSP_EXECUTABLE, option};
+    const RunResult lost = RunProgram(request);
+    EXPECT_EQ(lost.status, 1) << option;
+    EXPECT_EQ(lost.err, "vetrasc-lsp: cannot write standard output\n") << option;
+  }
 }
 
 }  // namespace
