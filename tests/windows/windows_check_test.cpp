@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/case_name.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/test_text.h"
 #include "tests/windows/side_by_side.h"
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Missing", {}, {"missing.txt"}, "", false},
         {"UsageError", {}, {"--format=xml", "a.txt"}, "", false},
     }),
-    [](const auto& row) { return row.param.name; });
+    CaseName());
 
 // Windows shells leave wildcards to the program: the checker expands them as
 // a Unix shell would, into the names of the files they match, in order.
