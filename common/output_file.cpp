@@ -47,8 +47,8 @@ enum class Creation {
   kNoRoom,     // the folder takes no new file (or the old file's mode cannot be copied)
 };
 
-// Creates or truncates the file and writes the bytes: today's way for names
-// that are not replaced.
+// Creates or truncates the file and writes the bytes, for names that are not
+// replaced.
 OutputStatus WriteInPlace(const char* name, const uint8_t* bytes, size_t size) {
   FILE* file = OpenFile(name, "wb");
   if (file == nullptr) return OutputStatus::kOpenFailed;

@@ -2,7 +2,6 @@
 // gives, and the errors vetrasc-check prints are the compiler's, in place.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "compiler/compile.h"
 #include "compiler/warnings.h"
 #include "gtest/gtest.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
 
@@ -17,10 +17,7 @@ namespace vetrasc {
 namespace {
 
 std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return FileContents(path).value_or("");
 }
 
 // The fuzz corpus holds a script for every diagnostic sequence the compiler

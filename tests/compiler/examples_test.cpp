@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/compile_helper.h"
 #include "compiler/compiled_file_verifier.h"
+#include "tests/support/compile_helper.h"
+#include "tests/support/file_contents.h"
 
 namespace vetrasc {
 namespace {
@@ -26,9 +25,7 @@ TEST(ExamplesTest, EveryExampleCompilesToAWellFormedFile) {
   ASSERT_FALSE(scripts.empty());
   for (const std::filesystem::path& script : scripts) {
     SCOPED_TRACE(script.filename().string());
-    std::ifstream file(script, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = FileContents(script).value_or("");
     const Compiled compiled = CompileText(text);
     ASSERT_TRUE(compiled.ok) << testing::PrintToString(compiled.diagnostics);
     std::string error;

@@ -4,12 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compiler/compiled_format.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/test_text.h"
 #include "vetrasc/compiler.h"
@@ -20,8 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return FileContents(path).value_or("");
 }
 
 // Each example's listing is kept beside the other golden files.

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "lsp/diagnostics.h"
 #include "tests/lsp/lsp_session.h"
 #include "vetrasc/compiler.h"
+#include "tests/support/file_contents.h"
 
 namespace vetrasc::lsp {
 namespace {
@@ -201,9 +201,7 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
 TEST(ServerTest, DiagnosticsFollowTheCompiler) {
   size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes = FileContents(entry.path()).value_or("");
     // A client sends text, so bytes that are not UTF-8 arrive as U+FFFD.
     const std::string text = Json::parse(Serialize(bytes)).get<std::string>();
     const CompileResult compiled = Compile(text);

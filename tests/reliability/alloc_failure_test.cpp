@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -32,6 +31,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compile_helper.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/vetrasc.h"
@@ -534,8 +534,8 @@ class FrontEndAllocationTest : public ::testing::Test {
   }
 
   static void ExpectCompiledFile(const char* name) {
-    std::ifstream file(name, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::string contents = FileContents(name).value_or("");
+    const std::vector<uint8_t> bytes(contents.begin(), contents.end());
     std::string error;
     EXPECT_TRUE(VerifyCompiledFile(bytes.data(), bytes.size(), &error)) << error;
   }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "gtest/gtest.h"
+#include "tests/support/file_contents.h"
 
 namespace vetrasc {
 namespace {
@@ -67,11 +67,7 @@ void ScopedTempDir::WriteFile(const std::string& name, const std::string& conten
 }
 
 std::optional<std::string> ScopedTempDir::ReadFile(const std::string& name) const {
-  std::ifstream file(FsPath(Join(name)), std::ios::binary);
-  if (!file.is_open()) return std::nullopt;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
+  return FileContents(FsPath(Join(name)));
 }
 
 std::vector<std::string> ScopedTempDir::List() const {

@@ -4,8 +4,6 @@
 // same files with the same bytes. Where Windows differs by nature (drive
 // paths, its file-name rules), the Windows result is checked on its own.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -13,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -28,8 +27,7 @@ constexpr char kLinuxTool[] = "VETRASC_LINUX_TOOL";
 constexpr char kWindowsTool[] = "VETRASC_WINDOWS_TOOL";
 
 std::string ReadExample(const std::string& name) {
-  std::ifstream file(std::string(VETRASC_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return FileContents(std::string(VETRASC_EXAMPLES_DIR) + "/" + name).value_or("");
 }
 
 struct SameCase {
@@ -130,10 +128,7 @@ TEST(SameAsLinuxCorpusTest, EveryCorpusScript) {
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
-    std::ifstream file(entry.path(), std::ios::binary);
-    const Before before(Before::Files{
-        {"script.txt",
-         std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())}});
+    const Before before(Before::Files{{"script.txt", FileContents(entry.path()).value_or("")}});
     const Outcome linux = RunLinux(kLinuxTool, before, {"/file", "script.txt"});
     const Outcome windows = RunWindows(kWindowsTool, before, {"/file", "script.txt"});
     EXPECT_EQ(windows.status, linux.status);
