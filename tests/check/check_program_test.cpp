@@ -38,7 +38,7 @@ std::string Script(const std::string& params, const std::string& body,
          "EndScript\n" + after;
 }
 
-// " + 1 + 2 ... + count", each a constant of its own.
+// "0 + 1 + ... + (count - 1)": `count` constants, each of its own.
 std::string Constants(int count) {
   std::string sum = "0";
   for (int i = 1; i < count; ++i) sum += " + " + std::to_string(i);

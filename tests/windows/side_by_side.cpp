@@ -8,6 +8,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace vetrasc {
 namespace {
@@ -96,6 +97,21 @@ Outcome RunWindows(const char* program, const Before& before,
   std::vector<std::string> wineArgs = {Setting(program)};
   wineArgs.insert(wineArgs.end(), args.begin(), args.end());
   return Run(Setting("VETRASC_WINE"), wineArgs, before, rules);
+}
+
+void PrintTo(const CompanionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void ExpectSameAsLinux(const char* linuxProgram, const char* windowsProgram,
+                       const CompanionCase& c) {
+  const RunRules rules{{0, 1, 2}, true, c.input};
+  const Outcome linux = RunLinux(linuxProgram, c.before, c.args, rules);
+  const Outcome windows = RunWindows(windowsProgram, c.before, c.args, rules);
+  EXPECT_EQ(windows.status, linux.status);
+  EXPECT_EQ(windows.out, c.data ? linux.out : WithCrLf(linux.out));
+  EXPECT_EQ(windows.err, WithCrLf(linux.err));
+  EXPECT_EQ(windows.files, linux.files);
 }
 
 }  // namespace vetrasc

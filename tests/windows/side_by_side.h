@@ -3,6 +3,7 @@
 #ifndef VETRASC_TESTS_WINDOWS_SIDE_BY_SIDE_H_
 #define VETRASC_TESTS_WINDOWS_SIDE_BY_SIDE_H_
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,25 @@ Outcome RunLinux(const char* program, const Before& before, const std::vector<st
 /// fresh directory (Wine's drive Z: is /, so the directory is Z:\...).
 Outcome RunWindows(const char* program, const Before& before,
                    const std::vector<std::string>& args, const RunRules& rules = {});
+
+/// One row of a companion program's table: what its directory holds, its
+/// arguments and its standard input.
+struct CompanionCase {
+  std::string name;
+  Before before;
+  std::vector<std::string> args;
+  std::string input;
+  bool data;  // standard output is JSON, the same bytes on both
+};
+
+/// Names the case in test output.
+void PrintTo(const CompanionCase& c, std::ostream* os);
+
+/// Runs `c` on the Linux and the Windows program the two settings name and
+/// expects the same status and files, the same standard output where it is
+/// data and otherwise the same lines ending in CR LF, and the same messages.
+void ExpectSameAsLinux(const char* linuxProgram, const char* windowsProgram,
+                       const CompanionCase& c);
 
 }  // namespace vetrasc
 

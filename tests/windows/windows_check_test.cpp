@@ -2,7 +2,6 @@
 // arguments: the same findings at the same lines and columns, whatever the
 // line ends, a Ctrl-Z byte or the names. Its lines end with CR LF on Windows;
 // its JSON is data and comes out byte for byte as on Linux.
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,35 +32,15 @@ const char kCtrlZScript[] =
     "Mat00 = b;\n"
     "EndScript\n";
 
-struct CheckCase {
-  std::string name;
-  Before before;
-  std::vector<std::string> args;
-  std::string input;
-  bool data;  // standard output is JSON, the same bytes on both
-};
-
-// Names the case in test output.
-void PrintTo(const CheckCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class CheckSameAsLinuxTest : public testing::TestWithParam<CheckCase> {};
+class CheckSameAsLinuxTest : public testing::TestWithParam<CompanionCase> {};
 
 TEST_P(CheckSameAsLinuxTest, FindingsAndStatus) {
-  const RunRules rules{{0, 1, 2}, true, GetParam().input};
-  const Outcome linux = RunLinux("VETRASC_LINUX_CHECK", GetParam().before, GetParam().args, rules);
-  const Outcome windows =
-      RunWindows("VETRASC_WINDOWS_CHECK", GetParam().before, GetParam().args, rules);
-  EXPECT_EQ(windows.status, linux.status);
-  EXPECT_EQ(windows.out, GetParam().data ? linux.out : WithCrLf(linux.out));
-  EXPECT_EQ(windows.err, WithCrLf(linux.err));
-  EXPECT_EQ(windows.files, linux.files);
+  ExpectSameAsLinux("VETRASC_LINUX_CHECK", "VETRASC_WINDOWS_CHECK", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckSameAsLinuxTest,
-    testing::ValuesIn(std::vector<CheckCase>{
+    testing::ValuesIn(std::vector<CompanionCase>{
         {"Clean", Before::Files{{"a.txt", kSpeedScript}}, {"a.txt"}, "", false},
         {"WarningsWithCrLf",
          Before::Files{{"a.txt", WithCrLf(kWarnedScript)}},

@@ -3,7 +3,6 @@
 // standard error) ends its lines with CR LF on Windows; JSON is data for other
 // programs and comes out byte for byte as on Linux. Standard input is read as
 // bytes on both.
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,34 +37,15 @@ std::string Compiled(const char* script) {
   return std::string(result.bytes.begin(), result.bytes.end());
 }
 
-struct DumpCase {
-  std::string name;
-  Before before;
-  std::vector<std::string> args;
-  std::string input;
-  bool data;  // standard output is JSON, the same bytes on both
-};
-
-// Names the case in test output.
-void PrintTo(const DumpCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class DumpSameAsLinuxTest : public testing::TestWithParam<DumpCase> {};
+class DumpSameAsLinuxTest : public testing::TestWithParam<CompanionCase> {};
 
 TEST_P(DumpSameAsLinuxTest, OutputErrorsAndStatus) {
-  const RunRules rules{{0, 1, 2}, true, GetParam().input};
-  const Outcome linux = RunLinux(kLinuxDump, GetParam().before, GetParam().args, rules);
-  const Outcome windows = RunWindows(kWindowsDump, GetParam().before, GetParam().args, rules);
-  EXPECT_EQ(windows.status, linux.status);
-  EXPECT_EQ(windows.out, GetParam().data ? linux.out : WithCrLf(linux.out));
-  EXPECT_EQ(windows.err, WithCrLf(linux.err));
-  EXPECT_EQ(windows.files, linux.files);
+  ExpectSameAsLinux(kLinuxDump, kWindowsDump, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DumpSameAsLinuxTest,
-    testing::ValuesIn(std::vector<DumpCase>{
+    testing::ValuesIn(std::vector<CompanionCase>{
         {"Listing", Before::Files{{"speed.kvb", kCompiledSpeed}}, {"speed.kvb"}, "", false},
         {"ListingWithCrLfSource",
          Before::Files{{"speed.kvb", kCompiledSpeed}, {"speed.txt", WithCrLf(kSpeedScript)}},
