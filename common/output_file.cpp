@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #endif
 
 namespace vetrasc {
@@ -180,6 +181,9 @@ void Remove(const char* path) {
   if (wide) DeleteFileW(wide.get());
 }
 
+// Windows delivers Ctrl-C on a thread of its own, with nothing to hold back.
+struct DeferredSignals {};
+
 #else
 
 using Handle = int;
@@ -254,6 +258,28 @@ void Remove(const char* path) {
   unlink(path);
 }
 
+// Holds back, for its lifetime, the signals that end a program from the
+// keyboard, a build tool or a file size limit. One that arrives while the
+// temporary exists then takes effect once it is renamed or removed, a few
+// microseconds later, instead of leaving it behind.
+class DeferredSignals {
+ public:
+  DeferredSignals() {
+    sigset_t deferred;
+    sigemptyset(&deferred);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ}) {
+      sigaddset(&deferred, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+  }
+  DeferredSignals(const DeferredSignals&) = delete;
+  DeferredSignals& operator=(const DeferredSignals&) = delete;
+  ~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
 #endif
 
 // The temporary file beside the output while it is being written.
@@ -292,17 +318,15 @@ OutputStatus WriteOutputFile(const char* name, const uint8_t* bytes, size_t size
   OldFile old;
   if (!Replaceable(name, old)) return WriteInPlace(name, bytes, size);
   if (old.exists && !MayWrite(name)) return OutputStatus::kOpenFailed;
-  Temporary temporary;
-  switch (CreateTemporary(name, old, temporary)) {
-    case Creation::kCreated:
-      return Replace(temporary, name, bytes, size);
-    case Creation::kDiskFull:
-      return OutputStatus::kWriteFailed;
-    case Creation::kNameTaken:
-    case Creation::kNoRoom:
-      break;
+  Creation creation;
+  {
+    [[maybe_unused]] const DeferredSignals deferred;
+    Temporary temporary;
+    creation = CreateTemporary(name, old, temporary);
+    if (creation == Creation::kCreated) return Replace(temporary, name, bytes, size);
   }
-  return WriteInPlace(name, bytes, size);
+  return creation == Creation::kDiskFull ? OutputStatus::kWriteFailed
+                                         : WriteInPlace(name, bytes, size);
 }
 
 }  // namespace vetrasc

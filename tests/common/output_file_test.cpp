@@ -64,6 +64,28 @@ TEST(OutputFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   }
 }
 
+// A signal that would end the program mid-write (here the file size limit's
+// own, at its default action) takes effect only after the temporary is gone.
+TEST(OutputFileTest, SignalDuringTheWriteLeavesNoTemporary) {
+  ScopedTempDir dir;
+  dir.WriteFile("out.kvb", "old");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit = {16, 16};
+    const rlimit noCore = {0, 0};
+    if (setrlimit(RLIMIT_CORE, &noCore) == 0 && setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      Write(dir.Join("out.kvb"));
+    }
+    _exit(100);
+  }
+  int wait = 0;
+  ASSERT_EQ(waitpid(pid, &wait, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(wait)) << "the child ended without the file size signal";
+  EXPECT_EQ(WTERMSIG(wait), SIGXFSZ);
+  EXPECT_EQ(dir.ReadFile("out.kvb"), "old");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"out.kvb"});
+}
+
 TEST(OutputFileTest, SuccessReplacesTheFileAndLeavesNoTemporary) {
   ScopedTempDir dir;
   dir.WriteFile("out.kvb", std::string(1000, 'o'));
