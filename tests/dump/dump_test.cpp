@@ -297,6 +297,16 @@ TEST(DumpTest, JsonDocuments) {
   EXPECT_EQ(cut["input"]["name"], "UV");
   EXPECT_FALSE(cut.contains("output"));
   EXPECT_FALSE(cut.contains("instructions"));
+
+  // With --verify as well, in either order, the documents are what is printed.
+  for (const auto& options : {std::vector<std::string>{"--verify", "--json"},
+                              std::vector<std::string>{"--json", "--verify"}}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"speed.kvb", "cut.kvb"});
+    const RunResult both = RunDump(dir.Path(), args);
+    EXPECT_EQ(both.status, 1) << options[0];
+    EXPECT_EQ(both.out, two.out) << options[0];
+  }
 }
 
 // Infinity and NaN have no JSON number: a null value and their text.
