@@ -90,12 +90,8 @@ bool ApplyOption(int key, char** argv, CheckOptions& options, std::string& error
 }  // namespace
 
 CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
-  const std::vector<option> longOptions = LongOptions(kOptionRows);
-  const std::string shortOptions = ShortOptions(kOptionRows);
-  opterr = 0;  // the messages are ours
-  optind = 1;
-  int key;
-  while ((key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
+  const OptionReader reader(kOptionRows);
+  for (int key; (key = reader.Next(argc, argv)) != -1;) {
     if (key == 'h') return CheckRequest::kHelp;
     if (key == kVersionKey) return CheckRequest::kVersion;
     if (key == kListWarningsKey) return CheckRequest::kListWarnings;

@@ -24,8 +24,7 @@ std::string OptionColumn(const OptionRow& row) {
   return text;
 }
 
-}  // namespace
-
+// getopt_long's table for `rows`, ended by the null row it needs.
 std::vector<option> LongOptions(std::span<const OptionRow> rows) {
   std::vector<option> options;
   for (const OptionRow& row : rows) {
@@ -35,6 +34,7 @@ std::vector<option> LongOptions(std::span<const OptionRow> rows) {
   return options;
 }
 
+// getopt_long's short options for `rows`.
 std::string ShortOptions(std::span<const OptionRow> rows) {
   std::string options = ":";
   for (const OptionRow& row : rows) {
@@ -43,6 +43,18 @@ std::string ShortOptions(std::span<const OptionRow> rows) {
     if (row.hasArgument == required_argument) options += ':';
   }
   return options;
+}
+
+}  // namespace
+
+OptionReader::OptionReader(std::span<const OptionRow> rows)
+    : longOptions(LongOptions(rows)), shortOptions(ShortOptions(rows)) {
+  opterr = 0;  // the messages are the program's
+  optind = 1;
+}
+
+int OptionReader::Next(int argc, char** argv) const {
+  return getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
 }
 
 std::string OptionHelp(std::span<const OptionRow> rows) {

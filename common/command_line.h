@@ -23,12 +23,21 @@ struct OptionRow {
 /// The first key free for long-only options.
 constexpr int kFirstLongOnlyKey = 256;
 
-/// getopt_long's table for `rows`, ended by the null row it needs.
-std::vector<option> LongOptions(std::span<const OptionRow> rows);
+/// Reads a command line's options in order with getopt_long, from the rows'
+/// tables; the programs word every message themselves.
+class OptionReader {
+ public:
+  /// Starts a fresh pass over the arguments.
+  explicit OptionReader(std::span<const OptionRow> rows);
+  /// The next option's key (its argument in optarg; '?' or ':' for a word
+  /// that is wrong, see OptionError), or -1 when the options are over and
+  /// optind indexes the first operand.
+  int Next(int argc, char** argv) const;
 
-/// getopt_long's short options for `rows`, led by ':' so that a missing
-/// argument is told apart from an unknown option.
-std::string ShortOptions(std::span<const OptionRow> rows);
+ private:
+  std::vector<option> longOptions;  // ended by the null row getopt_long needs
+  std::string shortOptions;         // led by ':' so that a missing argument is told apart
+};
 
 /// One help line per row ("  -h, --help              print this help"),
 /// continuation lines indented to the help column.

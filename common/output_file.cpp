@@ -99,8 +99,7 @@ using Handle = HANDLE;
 // Names reach the system as UTF-16, so that every name the programs take
 // (UTF-8) means the same file here as in OpenFile. A name that does not
 // convert names no file: opening it fails with ERROR_PATH_NOT_FOUND.
-HANDLE CreateFileUtf8(const char* name, DWORD access, DWORD share, DWORD disposition,
-                      DWORD flags) {
+HANDLE CreateFileUtf8(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   const std::unique_ptr<wchar_t[]> wide = ToUtf16(name);
   if (!wide) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -119,8 +118,8 @@ struct OldFile {
 // in-place write.
 bool Replaceable(const char* name, OldFile& old) {
   const HANDLE file =
-      CreateFileUtf8(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+      CreateFileUtf8(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
   if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   BY_HANDLE_FILE_INFORMATION info;
   const bool plain =
@@ -270,14 +269,14 @@ class DeferredSignals {
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ}) {
       sigaddset(&deferred, signal);
     }
-    pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+    pthread_sigmask(SIG_BLOCK, &deferred, &previous);
   }
   DeferredSignals(const DeferredSignals&) = delete;
   DeferredSignals& operator=(const DeferredSignals&) = delete;
-  ~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  ~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
 
  private:
-  sigset_t previous_;
+  sigset_t previous;
 };
 
 #endif

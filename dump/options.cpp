@@ -23,12 +23,8 @@ constexpr OptionRow kOptionRows[] = {
 }  // namespace
 
 Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& error) {
-  const std::vector<option> longOptions = LongOptions(kOptionRows);
-  const std::string shortOptions = ShortOptions(kOptionRows);
-  opterr = 0;  // the messages are ours
-  optind = 1;
-  int key;
-  while ((key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
+  const OptionReader reader(kOptionRows);
+  for (int key; (key = reader.Next(argc, argv)) != -1;) {
     switch (key) {
       case kSourceKey:
         options.source = optarg;

@@ -94,11 +94,8 @@ int Serve() {
 
 // Returns -1 to serve, or the status to exit with.
 int ParseOptions(int argc, char** argv) {
-  const std::vector<option> longOptions = vetrasc::LongOptions(kOptionRows);
-  const std::string shortOptions = vetrasc::ShortOptions(kOptionRows);
-  opterr = 0;  // the messages are ours
-  for (int key;
-       (key = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1;) {
+  const vetrasc::OptionReader reader(kOptionRows);
+  for (int key; (key = reader.Next(argc, argv)) != -1;) {
     switch (key) {
       case 'h':
         std::fputs(UsageText().c_str(), stdout);
