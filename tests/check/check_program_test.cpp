@@ -19,15 +19,8 @@ namespace {
 // that a sanitizer reports on, fails the test.
 RunResult RunCheck(const std::string& dir, const std::vector<std::string>& args,
                    const std::string& input = {}) {
-  RunRequest request;
-  request.program = VETRASC_CHECK_EXECUTABLE;
-  request.args = args;
-  request.dir = dir;
-  request.input = input;
-  request.allowedStatuses = {0, 1, 2};
-  RunResult result = RunProgram(request);
-  EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
-  return result;
+  return RunCompanion(
+      {.program = VETRASC_CHECK_EXECUTABLE, .args = args, .dir = dir, .input = input});
 }
 
 // A whole script: the body starts on line 5, and the line after the body is

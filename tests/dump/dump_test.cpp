@@ -24,16 +24,12 @@ namespace {
 
 const std::string& kSpeedFile = kSpeedScriptContents;
 
-// Runs vetrasc-dump in `dir`; any status but 0, 1 and 2 fails the test.
+// Runs vetrasc-dump in `dir`; a status other than 0, 1 or 2, or a run that a
+// sanitizer reports on, fails the test.
 RunResult RunDump(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input = "") {
-  RunRequest request;
-  request.program = VETRASC_DUMP_EXECUTABLE;
-  request.args = args;
-  request.dir = dir;
-  request.input = input;
-  request.allowedStatuses = {0, 1, 2};
-  return RunProgram(request);
+  return RunCompanion(
+      {.program = VETRASC_DUMP_EXECUTABLE, .args = args, .dir = dir, .input = input});
 }
 
 std::string ReadText(const std::filesystem::path& path) {

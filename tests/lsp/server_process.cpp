@@ -76,14 +76,11 @@ std::vector<Json> Session::Published() const {
 }
 
 Session RunServer(const std::string& input, std::vector<std::string> args) {
-  RunRequest request;
-  request.program = VETRASC_LSP_EXECUTABLE;
-  request.args = std::move(args);
-  request.input = input;
-  request.allowedStatuses = {0, 1, 2};
-  request.deadline = std::chrono::seconds(240);
   Session session;
-  session.run = RunProgram(request);
+  session.run = RunCompanion({.program = VETRASC_LSP_EXECUTABLE,
+                              .args = std::move(args),
+                              .input = input,
+                              .deadline = std::chrono::seconds(240)});
   session.messages = ParseStream(session.run.out);
   return session;
 }

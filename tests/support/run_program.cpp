@@ -247,6 +247,13 @@ bool UnprivilegedCanRun(const std::string& program, const std::string& dir) {
 
 const char kVetrascPath[] = VETRASC_EXECUTABLE;
 
+RunResult RunCompanion(RunRequest request) {
+  if (request.allowedStatuses.empty()) request.allowedStatuses = {0, 1, 2};
+  RunResult result = RunProgram(request);
+  EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+  return result;
+}
+
 RunResult RunVetrasc(const std::string& dir, const std::vector<std::string>& args,
                      const RunSettings& settings) {
   RunRequest request;

@@ -57,6 +57,12 @@ struct RunSettings {
   bool unprivileged = false;         // run as user and group 65534
 };
 
+/// Runs a companion program (vetrasc-dump, vetrasc-check, vetrasc-lsp), which
+/// follows the usual conventions: it may exit with 0, 1 or 2 (unless the
+/// request names other statuses) and write to standard error, but a sanitizer
+/// report there fails the test.
+RunResult RunCompanion(RunRequest request);
+
 /// Runs vetrasc in `dir`, strictly: a status other than 0 or 1, or anything
 /// on standard error (sanitizer reports included), fails the test.
 RunResult RunVetrasc(const std::string& dir, const std::vector<std::string>& args,
