@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/lsp_session.h"
+#include "bench/lsp_traffic.h"
 #include "lsp/message_framing.h"
 #include "lsp/server.h"
 

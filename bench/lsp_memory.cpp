@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/lsp_session.h"
+#include "bench/lsp_traffic.h"
 
 extern char** environ;
 

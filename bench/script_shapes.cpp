@@ -5,10 +5,10 @@
 #include <memory>
 #include <sstream>
 
-#include "compiler/ascii.h"
-#include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
+#include "format/compiled_format.h"
 #include "vetrasc/compiler.h"
+#include "vocabulary/ascii.h"
 
 namespace vetrasc::bench {
 namespace {

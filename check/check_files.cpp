@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/warnings.h"
 #include "check/report.h"
 #include "check/text_position.h"
 #include "common/file_text.h"
-#include "compiler/warnings.h"
 
 namespace vetrasc {
 namespace {

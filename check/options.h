@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/warnings.h"
+#include "analysis/warnings.h"
 
 namespace vetrasc {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "compiler/ascii.h"
+#include "vocabulary/ascii.h"
 
 namespace vetrasc {
 

@@ -10,7 +10,7 @@
 #include "cli/compile_file.h"
 #include "cli/console.h"
 #include "cli/option_table.h"
-#include "compiler/ascii.h"
+#include "vocabulary/ascii.h"
 
 namespace vetrasc {
 namespace {

@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 set(VETRASC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vetrasc)
 
 install(TARGETS vetrasc EXPORT VetrascTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vetrasc_compiler EXPORT VetrascTargets
+install(TARGETS vetrasc_library EXPORT VetrascTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vetrasc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

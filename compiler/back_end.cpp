@@ -5,7 +5,7 @@
 // of recursing: any tree is walked in constant stack space.
 #include "compiler/back_end.h"
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 
 namespace vetrasc {
 namespace {

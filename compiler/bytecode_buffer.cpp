@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "compiler/float_bits.h"
+#include "vocabulary/float_bits.h"
 
 namespace vetrasc {
 namespace {

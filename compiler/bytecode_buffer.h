@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "compiler/compiled_format.h"
 #include "compiler/reporter.h"
+#include "format/compiled_format.h"
 
 namespace vetrasc {
 

@@ -1,4 +1,4 @@
-// The library's entry points over one ScriptCompiler.
+// Compile over one ScriptCompiler, with the choices of CompileOptions.
 #include "compiler/compile.h"
 
 #include <exception>
@@ -73,14 +73,6 @@ CompileResult Compile(std::string_view text, const CompileOptions& options) {
     result.statements = {};
   }
   return result;
-}
-
-CompileResult Compile(std::string_view text) {
-  return Compile(text, CompileOptions{});
-}
-
-const char* Version() {
-  return VETRASC_VERSION;
 }
 
 }  // namespace vetrasc

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstddef>
 
-#include "compiler/name_lookup.h"
-#include "compiler/number_text.h"
 #include "compiler/script_compiler.h"
+#include "vocabulary/name_lookup.h"
+#include "vocabulary/number_text.h"
 
 namespace vetrasc {
 namespace {

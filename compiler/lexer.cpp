@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "compiler/ascii.h"
+#include "vocabulary/ascii.h"
 
 namespace vetrasc {
 namespace {

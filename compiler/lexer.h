@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "compiler/token_kind.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc {
-
-// A token's text is cut to this many characters without a message.
-constexpr uint32_t kMaxTokenLength = 255;
 
 /// Reads tokens from a text it does not own, with one token of lookahead and
 /// the line count every diagnostic shows. Reports nothing: an unknown word or

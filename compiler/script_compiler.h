@@ -9,13 +9,13 @@
 
 #include "compiler/bytecode_buffer.h"
 #include "compiler/compile.h"
-#include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/reporter.h"
 #include "compiler/syntax_node.h"
 #include "compiler/syntax_observer.h"
-#include "compiler/token_kind.h"
+#include "format/compiled_format.h"
 #include "vetrasc/compiler.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc {
 

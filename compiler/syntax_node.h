@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 
 namespace vetrasc {
 

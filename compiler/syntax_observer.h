@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiler/token_kind.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/file_text.h"
-#include "compiler/compiled_file_verifier.h"
-#include "compiler/compiled_format.h"
-#include "compiler/listing.h"
 #include "dump/json_document.h"
+#include "format/compiled_file_verifier.h"
+#include "format/compiled_format.h"
+#include "format/lister.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
 

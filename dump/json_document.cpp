@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/compiled_format.h"
-#include "compiler/number_text.h"
+#include "format/compiled_format.h"
+#include "vocabulary/number_text.h"
 
 namespace vetrasc {
 namespace {

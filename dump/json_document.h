@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compiled_file_reader.h"
-#include "compiler/listing.h"
+#include "format/compiled_file_reader.h"
+#include "format/lister.h"
 
 namespace vetrasc {
 

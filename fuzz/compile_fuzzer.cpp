@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compiled_file_reader.h"
-#include "compiler/compiled_file_verifier.h"
-#include "compiler/compiled_format.h"
+#include "analysis/warnings.h"
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
-#include "compiler/warnings.h"
+#include "format/compiled_file_reader.h"
+#include "format/compiled_file_verifier.h"
+#include "format/compiled_format.h"
 #include "fuzz/abort.h"
 #include "fuzz/reference_model.h"
 #include "vetrasc/compiler.h"

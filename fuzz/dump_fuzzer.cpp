@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compiled_file_reader.h"
-#include "compiler/compiled_file_verifier.h"
-#include "compiler/compiled_format.h"
-#include "compiler/listing.h"
+#include "format/compiled_file_reader.h"
+#include "format/compiled_file_verifier.h"
+#include "format/compiled_format.h"
+#include "format/lister.h"
 #include "fuzz/abort.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"

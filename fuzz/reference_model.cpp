@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
+#include "format/compiled_format.h"
 
 namespace vetrasc {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/ascii.h"
-#include "compiler/compiled_format.h"
-#include "compiler/name_lookup.h"
+#include "format/compiled_format.h"
 #include "lsp/script_outline.h"
 #include "lsp/script_words.h"
+#include "vocabulary/ascii.h"
+#include "vocabulary/name_lookup.h"
 
 namespace vetrasc::lsp {
 namespace {

@@ -1,6 +1,6 @@
 #include "lsp/diagnostics.h"
 
-#include "compiler/warnings.h"
+#include "analysis/warnings.h"
 #include "vetrasc/compiler.h"
 
 namespace vetrasc::lsp {

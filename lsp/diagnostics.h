@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "compiler/warnings.h"
+#include "analysis/warnings.h"
 #include "lsp/protocol.h"
 #include "lsp/text_positions.h"
 

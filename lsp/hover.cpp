@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "compiler/compiled_format.h"
-#include "compiler/name_lookup.h"
-#include "compiler/number_text.h"
+#include "format/compiled_format.h"
 #include "lsp/script_outline.h"
 #include "lsp/script_words.h"
+#include "vocabulary/name_lookup.h"
+#include "vocabulary/number_text.h"
 
 namespace vetrasc::lsp {
 namespace {

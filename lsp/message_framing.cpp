@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compiler/ascii.h"
+#include "vocabulary/ascii.h"
 
 namespace vetrasc::lsp {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 #include "lsp/script_outline.h"
 #include "lsp/script_words.h"
 

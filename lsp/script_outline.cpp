@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "compiler/compiled_format.h"
-#include "compiler/name_lookup.h"
-#include "compiler/number_text.h"
+#include "format/compiled_format.h"
+#include "vocabulary/name_lookup.h"
+#include "vocabulary/number_text.h"
 
 namespace vetrasc::lsp {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "compiler/lexer.h"
-#include "compiler/token_kind.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc::lsp {
 

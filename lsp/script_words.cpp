@@ -1,6 +1,6 @@
 #include "lsp/script_words.h"
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 
 namespace vetrasc::lsp {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/token_kind.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc::lsp {
 

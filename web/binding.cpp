@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compiled_file_reader.h"
-#include "compiler/compiled_format.h"
-#include "compiler/listing.h"
-#include "compiler/number_text.h"
+#include "format/compiled_file_reader.h"
+#include "format/compiled_format.h"
+#include "format/lister.h"
+#include "vocabulary/number_text.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/warnings.h"
+#include "analysis/warnings.h"
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
 #include "tests/support/case_name.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 #include "tests/support/compile_helper.h"
 
 namespace vetrasc {

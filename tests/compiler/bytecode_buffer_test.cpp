@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "compiler/compiled_format.h"
 #include "compiler/lexer.h"
 #include "compiler/reporter.h"
+#include "format/compiled_format.h"
 #include "tests/support/compile_helper.h"
 
 namespace vetrasc {

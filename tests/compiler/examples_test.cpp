@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiled_file_verifier.h"
+#include "format/compiled_file_verifier.h"
 #include "tests/support/compile_helper.h"
 #include "tests/support/file_contents.h"
 

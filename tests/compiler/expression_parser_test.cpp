@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiled_format.h"
 #include "compiler/script_compiler.h"
+#include "format/compiled_format.h"
 #include "tests/support/compile_helper.h"
 
 namespace vetrasc {
@@ -282,8 +282,8 @@ std::string SumOfLiterals(int first, int last) {
 
 TEST(ExpressionParserTest, ConstantPoolLimit) {
   const int limit = static_cast<int>(kMaxConstants);
-  const Compiled full = CompileText(ScriptWithBody(
-      "a = " + SumOfLiterals(1, limit) + ";\nb = 1 + " + std::to_string(limit) + ";"));
+  const Compiled full = CompileText(ScriptWithBody("a = " + SumOfLiterals(1, limit) +
+                                                   ";\nb = 1 + " + std::to_string(limit) + ";"));
   ASSERT_TRUE(full.ok);
   const std::vector<uint32_t> pool = ConstantsOf(full.bytes);
   ASSERT_EQ(pool.size(), kMaxConstants);

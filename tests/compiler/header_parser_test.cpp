@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 #include "tests/support/compile_helper.h"
 
 namespace vetrasc {
@@ -152,7 +152,7 @@ TEST(HeaderParserTest, InputSourcesAndOutputForms) {
   for (const Row& row : inputs) {
     SCOPED_TRACE(row.keyword);
     const Compiled result = CompileText(std::string("UserParams; Input ") + row.keyword +
-                                             "; Output TexCoord2; BeginScript EndScript");
+                                        "; Output TexCoord2; BeginScript EndScript");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(FieldAt(result.bytes, kInputOffset), row.value);
   }
@@ -160,8 +160,8 @@ TEST(HeaderParserTest, InputSourcesAndOutputForms) {
       {"TexCoord2", 0}, {"texcoord3", 1}, {"TexCoord3Proj", 2}, {"TEXCOORD4PROJ", 3}};
   for (const Row& row : outputs) {
     SCOPED_TRACE(row.keyword);
-    const Compiled result = CompileText(std::string("UserParams; Input UV; Output ") +
-                                             row.keyword + "; BeginScript EndScript");
+    const Compiled result = CompileText(std::string("UserParams; Input UV; Output ") + row.keyword +
+                                        "; BeginScript EndScript");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(FieldAt(result.bytes, kOutputOffset), row.value);
   }

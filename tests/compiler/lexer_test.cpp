@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/token_kind.h"
+#include "vocabulary/token_kind.h"
 
 namespace vetrasc {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiled_format.h"
-#include "vetrasc/compiler.h"
+#include "format/compiled_format.h"
 #include "tests/support/compile_helper.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc {
 namespace {
@@ -56,8 +56,7 @@ TEST(ScriptCompilerTest, OverflowReportsEveryCodeByteThatDoesNotFit) {
   constexpr size_t kAdditions = 5000;
   const size_t codeBytes = (kAdditions + 1) * kInstructionSize;
 
-  const Compiled result =
-      CompileText(ScriptWithBody("b = a" + Repeat(" + a", kAdditions) + ";"));
+  const Compiled result = CompileText(ScriptWithBody("b = a" + Repeat(" + a", kAdditions) + ";"));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.diagnostics, std::vector<std::string>(codeBytes - room, At(2, kTooLarge)));
 }
@@ -77,7 +76,7 @@ TEST(ScriptCompilerTest, LargestHeaderAndPoolLeaveRoomForCode) {
 
   // Only the code overflows, so every message is on the line of "EndScript".
   const Compiled over = CompileText(header + "Mat00 = " + sum + ";\nMat01 = Time" +
-                                         Repeat(" + Time", 2000) + ";\n\nEndScript");
+                                    Repeat(" + Time", 2000) + ";\n\nEndScript");
   EXPECT_FALSE(over.ok);
   ASSERT_FALSE(over.diagnostics.empty());
   EXPECT_EQ(over.diagnostics, std::vector<std::string>(over.diagnostics.size(), At(4, kTooLarge)));
@@ -94,8 +93,8 @@ TEST(ScriptCompilerTest, WithoutSinkFailsSilently) {
   ScriptCompiler compiler;
   CompileResult result;
   EXPECT_FALSE(compiler.Compile(ScriptWithBody("foo;"), nullptr, true, result));
-  EXPECT_FALSE(compiler.Compile(ScriptWithBody("b = a" + Repeat(" + a", 3000) + ";"), nullptr,
-                                true, result));
+  EXPECT_FALSE(compiler.Compile(ScriptWithBody("b = a" + Repeat(" + a", 3000) + ";"), nullptr, true,
+                                result));
   EXPECT_FALSE(result.succeeded);
   EXPECT_TRUE(result.diagnostics.empty());
 

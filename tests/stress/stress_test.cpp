@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "compiler/compiled_format.h"
+#include "format/compiled_format.h"
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compile_helper.h"

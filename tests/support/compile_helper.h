@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compiled_file_reader.h"
-#include "compiler/compiled_format.h"
+#include "format/compiled_file_reader.h"
+#include "format/compiled_format.h"
 #include "compiler/script_compiler.h"
 #include "tests/support/test_text.h"
 

@@ -1,0 +1,103 @@
+// The compiled script file: the only contract between the compiler and the
+// runtime that evaluates scripts. Everything the compiler writes, and every
+// tool that reads compiled files, takes its numbers from here.
+//
+// All integers are unsigned little-endian; floats are IEEE 754 single
+// precision, little-endian. N parameters, L = sum(name length + 1),
+// C constants, K instructions:
+//
+//   offset        size  field
+//   0             2     version         kFormatVersion
+//   2             4     paramBlockSize  1 + L (bytes up to the input source)
+//   6             1     paramCount      N, 0..kMaxParams
+//   7             L     paramNames      N names, each followed by a NUL
+//   7+L           4     inputSource     InputSource
+//   11+L          4     outputForm      OutputForm
+//   15+L          4     flags           kUsesTime | kUsesParams
+//   19+L          4     constantCount   C, 0..kMaxConstants
+//   23+L          4C    constants       float32 each; constant i is register 40+i
+//   23+L+4C       4     codeSize        4K
+//   27+L+4C       4K    code            K instructions, in execution order
+//
+// One instruction:
+//
+//   +--------+--------+--------+--------+
+//   | opcode |   a    |   b    |  dest  |
+//   +--------+--------+--------+--------+
+//   a is the function number for kOpCall; b is 0 for kOpNegate and kOpMove.
+#ifndef VETRASC_FORMAT_COMPILED_FORMAT_H_
+#define VETRASC_FORMAT_COMPILED_FORMAT_H_
+
+#include <cstdint>
+#include <iterator>
+
+#include "vocabulary/functions.h"
+#include "vocabulary/registers.h"
+
+namespace vetrasc {
+
+constexpr uint16_t kFormatVersion = 1;
+
+// The runtime loads scripts into a buffer of this size.
+constexpr uint32_t kMaxBytecodeSize = 8192;
+constexpr uint32_t kInstructionSize = 4;
+
+// Field offsets that do not depend on the parameter names.
+constexpr uint32_t kParamBlockSizeOffset = 2;
+constexpr uint32_t kParamCountOffset = 6;
+constexpr uint32_t kParamNamesOffset = 7;
+
+// Every opcode once, in number order, with the listing's mnemonic. The
+// numbers are the file's; the syntax tree's node kinds carry them too.
+#define VETRASC_OPCODES(X) \
+  X(kOpAdd, 0, "add")      \
+  X(kOpSubtract, 1, "sub") \
+  X(kOpMultiply, 2, "mul") \
+  X(kOpDivide, 3, "div")   \
+  X(kOpModulo, 4, "mod")   \
+  X(kOpCall, 5, "call")    \
+  X(kOpNegate, 6, "neg")   \
+  X(kOpMove, 7, "move")    \
+  X(kOpLess, 8, "lt")      \
+  X(kOpGreater, 9, "gt")
+
+// The list gives an enum numbered by position, a table of its texts and
+// their count, and checks that every number is its position.
+#define VETRASC_ENUMERATOR(name, number, text) name,
+#define VETRASC_TEXT(name, number, text) text,
+#define VETRASC_CHECK_NUMBER(name, number, text) static_assert(name == (number));
+
+enum Opcode : uint8_t { VETRASC_OPCODES(VETRASC_ENUMERATOR) };
+/// Indexed by Opcode.
+inline constexpr const char* kOpcodeMnemonics[] = {VETRASC_OPCODES(VETRASC_TEXT)};
+constexpr uint8_t kOpcodeCount = std::size(kOpcodeMnemonics);
+VETRASC_OPCODES(VETRASC_CHECK_NUMBER)
+
+#undef VETRASC_CHECK_NUMBER
+#undef VETRASC_TEXT
+#undef VETRASC_ENUMERATOR
+
+enum class InputSource : uint32_t {
+  CSNormal = 0,
+  CSPos = 1,
+  CSReflection = 2,
+  WSNormal = 3,
+  WSPos = 4,
+  WSReflection = 5,
+  UV = 6,
+};
+
+enum class OutputForm : uint32_t {
+  TexCoord2 = 0,
+  TexCoord3 = 1,
+  TexCoord3Proj = 2,
+  TexCoord4Proj = 3,
+};
+
+// Usage flags: what the body reads. Being assigned to is no read.
+constexpr uint32_t kUsesTime = 1u << 0;    // "Time" or "Elapsed"
+constexpr uint32_t kUsesParams = 1u << 1;  // any user parameter
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_FORMAT_COMPILED_FORMAT_H_

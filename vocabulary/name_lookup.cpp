@@ -1,0 +1,51 @@
+#include "vocabulary/name_lookup.h"
+
+#include "vocabulary/ascii.h"
+#include "vocabulary/functions.h"
+
+namespace vetrasc {
+bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
+  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
+  for (const NamedRegister& builtin : kBuiltinRegisters) {
+    // Most names differ at the first letter; test it before the rest.
+    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
+        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
+      reg = builtin.reg;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsMatrixName(const char* name) {
+  return StartsWithIgnoreCase(name, kMatrixPrefix);
+}
+
+uint32_t MatrixIndex(const char* name) {
+  uint32_t index = 0;
+  for (const char* digit = name + sizeof kMatrixPrefix - 1;
+       IsDigit(static_cast<unsigned char>(*digit)); ++digit) {
+    index = index * 10 + static_cast<uint32_t>(*digit - '0');
+  }
+  return index;
+}
+
+bool MatrixRegister(uint32_t index, uint8_t& reg) {
+  const uint32_t row = index / 10;
+  const uint32_t column = index % 10;
+  if (row >= kMatrixRows || column >= kMatrixColumns) return false;
+  reg = static_cast<uint8_t>(kFirstMatrixRegister + kMatrixColumns * row + column);
+  return true;
+}
+
+bool LookupFunction(const char* name, uint8_t& number) {
+  for (uint8_t i = 0; i < kFunctionCount; ++i) {
+    if (EqualsIgnoreCase(name, kFunctionNames[i])) {
+      number = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vetrasc
