@@ -150,8 +150,8 @@ void RegisterLimits() {
 
 void RegisterAll() {
   RegisterExamples();
-  RegisterScaled("Comments", [](size_t size) { return MakeShape(Shape::kComments, size); });
-  RegisterScaled("NoCode", [](size_t size) { return MakeShape(Shape::kNoCode, size); });
+  RegisterScaled("Comments", [](size_t size) { return MakeShape(Shape::Comments, size); });
+  RegisterScaled("NoCode", [](size_t size) { return MakeShape(Shape::NoCode, size); });
   RegisterScaled("NestedLines", [](size_t size) { return MakeNestedLines(size, kMaxNesting); });
   RegisterLimits();
 }

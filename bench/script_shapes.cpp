@@ -177,18 +177,18 @@ bool IsSectionLine(std::string_view line) {
 
 const char* ShapeName(Shape shape) {
   switch (shape) {
-    case Shape::kComments:
+    case Shape::Comments:
       return "comments";
-    case Shape::kNoCode:
+    case Shape::NoCode:
       return "nocode";
-    case Shape::kNesting:
+    case Shape::Nesting:
       return "nesting";
   }
   return "";
 }
 
 bool ParseShape(std::string_view name, Shape& shape) {
-  for (Shape candidate : {Shape::kComments, Shape::kNoCode, Shape::kNesting}) {
+  for (Shape candidate : {Shape::Comments, Shape::NoCode, Shape::Nesting}) {
     if (name == ShapeName(candidate)) {
       shape = candidate;
       return true;
@@ -199,11 +199,11 @@ bool ParseShape(std::string_view name, Shape& shape) {
 
 Twin MakeShape(Shape shape, size_t size) {
   switch (shape) {
-    case Shape::kComments:
+    case Shape::Comments:
       return MakeComments(size);
-    case Shape::kNoCode:
+    case Shape::NoCode:
       return MakeNoCode(size);
-    case Shape::kNesting:
+    case Shape::Nesting:
       return MakeNestedLines(size, kLuaNestingBound);
   }
   return {};

@@ -19,9 +19,9 @@ struct Twin {
 
 /// The shapes that scale to any size. Every one of them compiles.
 enum class Shape {
-  kComments,  // comment lines: "# ..." and "-- ..."
-  kNoCode,    // statements that emit no code: "Time;" ... and "_=Tim" ...
-  kNesting,   // lines nested kLuaNestingBound deep: " ((a));" and "_=((a))"
+  Comments,  // comment lines: "# ..." and "-- ..."
+  NoCode,    // statements that emit no code: "Time;" ... and "_=Tim" ...
+  Nesting,   // lines nested LuaNestingBound deep: " ((a));" and "_=((a))"
 };
 
 /// Reads a whole file into `text`; false when it cannot be read.

@@ -19,25 +19,25 @@ int Run(int argc, char** argv) {
   vetrasc::CheckOptions options;
   std::string error;
   switch (vetrasc::ParseCheckOptions(argc, argv, options, error)) {
-    case vetrasc::CheckRequest::kHelp:
+    case vetrasc::CheckRequest::Help:
       std::fputs(vetrasc::CheckUsageText().c_str(), stdout);
       return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::kVersion:
+    case vetrasc::CheckRequest::Version:
       std::printf("vetrasc-check %s\n", vetrasc::Version());
       return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::kListWarnings:
+    case vetrasc::CheckRequest::ListWarnings:
       std::fputs(vetrasc::WarningListText().c_str(), stdout);
       return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::kUsageError:
+    case vetrasc::CheckRequest::UsageError:
       std::fprintf(stderr,
                    "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
                    error.c_str());
       return vetrasc::kCheckUsage;
-    case vetrasc::CheckRequest::kRun:
+    case vetrasc::CheckRequest::Run:
       break;
   }
   // JSON is data for other programs: on Windows, too, its lines end in LF.
-  if (options.format == vetrasc::OutputFormat::kJson) vetrasc::SetBinaryMode(stdout);
+  if (options.format == vetrasc::OutputFormat::Json) vetrasc::SetBinaryMode(stdout);
   return vetrasc::CheckFiles(options, stdout, stderr);
 }
 

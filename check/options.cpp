@@ -33,9 +33,9 @@ struct FormatName {
 };
 
 constexpr FormatName kFormatNames[] = {
-    {"gnu", OutputFormat::kGnu},
-    {"msvc", OutputFormat::kMsvc},
-    {"json", OutputFormat::kJson},
+    {"gnu", OutputFormat::Gnu},
+    {"msvc", OutputFormat::Msvc},
+    {"json", OutputFormat::Json},
 };
 
 bool SetFormat(std::string_view name, CheckOptions& options, std::string& error) {
@@ -92,17 +92,17 @@ bool ApplyOption(int key, char** argv, CheckOptions& options, std::string& error
 CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
   const OptionReader reader(kOptionRows);
   for (int key; (key = reader.Next(argc, argv)) != -1;) {
-    if (key == 'h') return CheckRequest::kHelp;
-    if (key == kVersionKey) return CheckRequest::kVersion;
-    if (key == kListWarningsKey) return CheckRequest::kListWarnings;
-    if (!ApplyOption(key, argv, options, error)) return CheckRequest::kUsageError;
+    if (key == 'h') return CheckRequest::Help;
+    if (key == kVersionKey) return CheckRequest::Version;
+    if (key == kListWarningsKey) return CheckRequest::ListWarnings;
+    if (!ApplyOption(key, argv, options, error)) return CheckRequest::UsageError;
   }
   options.files.assign(argv + optind, argv + argc);
   if (options.files.empty()) {
     error = "no script given";
-    return CheckRequest::kUsageError;
+    return CheckRequest::UsageError;
   }
-  return CheckRequest::kRun;
+  return CheckRequest::Run;
 }
 
 std::string CheckUsageText() {

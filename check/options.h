@@ -12,13 +12,13 @@ namespace vetrasc {
 
 /// How diagnostics are printed.
 enum class OutputFormat {
-  kGnu,   // FILE:LINE:COLUMN: error: MESSAGE
-  kMsvc,  // FILE(LINE,COLUMN): error: MESSAGE, as Visual Studio reads it
-  kJson,  // one JSON document for every file
+  Gnu,   // FILE:LINE:COLUMN: error: MESSAGE
+  Msvc,  // FILE(LINE,COLUMN): error: MESSAGE, as Visual Studio reads it
+  Json,  // one JSON document for every file
 };
 
 struct CheckOptions {
-  OutputFormat format = OutputFormat::kGnu;
+  OutputFormat format = OutputFormat::Gnu;
   std::array<bool, kWarningKindCount> enabled = Every(true);  // by WarningKind
   bool warningsAreErrors = false;                             // -Werror
   std::vector<std::string> files;
@@ -31,7 +31,7 @@ struct CheckOptions {
 };
 
 /// How the command line asks the program to go on.
-enum class CheckRequest { kRun, kHelp, kVersion, kListWarnings, kUsageError };
+enum class CheckRequest { Run, Help, Version, ListWarnings, UsageError };
 
 /// Parses the arguments with getopt_long, left to right, so a later -W or
 /// -w overrides an earlier one; options and scripts may come in any order,

@@ -116,8 +116,8 @@ class JsonReport final : public ReportWriter {
 }  // namespace
 
 std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out) {
-  if (format == OutputFormat::kJson) return std::make_unique<JsonReport>(out);
-  return std::make_unique<LineReport>(format == OutputFormat::kMsvc, out);
+  if (format == OutputFormat::Json) return std::make_unique<JsonReport>(out);
+  return std::make_unique<LineReport>(format == OutputFormat::Msvc, out);
 }
 
 }  // namespace vetrasc

@@ -16,7 +16,7 @@
 #include "common/output_file.h"
 #include "compiler/compile.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 namespace {
 
 // First block for a script whose size cannot be learned in advance; doubled
@@ -119,13 +119,13 @@ bool ReadScript(const char* name, std::unique_ptr<char[]>& text, size_t& length)
 // Writes the bytes to the output; false after a message.
 bool WriteCompiled(const char* name, const uint8_t* bytes, size_t size) {
   switch (WriteOutputFile(name, bytes, size)) {
-    case OutputStatus::kWritten:
+    case OutputStatus::Written:
       return true;
-    case OutputStatus::kOpenFailed:
+    case OutputStatus::OpenFailed:
       PrintLine(
           {"Error opening file ", name, " for output. Make sure it is valid and not read only"});
       return false;
-    case OutputStatus::kWriteFailed:
+    case OutputStatus::WriteFailed:
       break;
   }
   PrintLine(
@@ -169,4 +169,4 @@ void PrintDiagnostic(int64_t line, std::string_view message) {
   PrintLine({"Line ", std::string_view(digits, number.ptr - digits), ": ", message});
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 /// Reads the script `inputName` whole, compiles it and writes the compiled
 /// bytes to `outputName`; true exactly when the compiled file was written.
@@ -15,6 +15,6 @@ bool CompileFile(const char* inputName, const char* outputName);
 /// standard output.
 void PrintDiagnostic(int64_t line, std::string_view message);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli
 
 #endif  // VETRASC_CLI_COMPILE_FILE_H_

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 void PrintLine(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stdout);
@@ -13,4 +13,4 @@ void PrintLine(std::initializer_list<std::string_view> pieces) {
   std::fflush(stdout);
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 /// Writes the pieces as one line on standard output, then flushes. The pieces
 /// are written as bytes, never read as a format.
 void PrintLine(std::initializer_list<std::string_view> pieces);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli
 
 #endif  // VETRASC_CLI_CONSOLE_H_

@@ -9,10 +9,10 @@
 // bytes as elsewhere.
 int wmain(int argc, wchar_t** argv) {
   vetrasc::Utf8Arguments arguments(argc, argv);
-  return vetrasc::RunProgram(arguments.Count(), arguments.Words());
+  return vetrasc::cli::RunProgram(arguments.Count(), arguments.Words());
 }
 #else
 int main(int argc, char** argv) {
-  return vetrasc::RunProgram(argc, argv);
+  return vetrasc::cli::RunProgram(argc, argv);
 }
 #endif

@@ -6,7 +6,7 @@
 
 #include "vocabulary/ascii.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 void OptionTable::Reset() {
   for (OptionEntry& entry : entries) {
@@ -118,4 +118,4 @@ bool OptionTable::AddValue(OptionEntry& entry, uint32_t offset) {
   return true;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

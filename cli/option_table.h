@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 // Fixed capacities keep the table one object with no allocation but its text;
 // a command line that reaches one simply stops being parsed.
@@ -67,6 +67,6 @@ class OptionTable {
   OptionEntry entries[kMaxOptions + 1];
 };
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli
 
 #endif  // VETRASC_CLI_OPTION_TABLE_H_

@@ -12,7 +12,7 @@
 #include "cli/option_table.h"
 #include "vocabulary/ascii.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 namespace {
 
 constexpr int kExitCompiled = 0;
@@ -104,4 +104,4 @@ void PrintUsage(const char* message) {
   PrintLine({message});
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

@@ -2,7 +2,7 @@
 #ifndef VETRASC_CLI_PROGRAM_H_
 #define VETRASC_CLI_PROGRAM_H_
 
-namespace vetrasc {
+namespace vetrasc::cli {
 
 /// Does everything `main` does with its arguments; returns the exit status,
 /// 0 when the compiled file was written and 1 otherwise.
@@ -11,6 +11,6 @@ int RunProgram(int argc, const char* const* argv);
 /// Prints the usage line, an empty line and `message`, flushing after each.
 void PrintUsage(const char* message);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::cli
 
 #endif  // VETRASC_CLI_PROGRAM_H_

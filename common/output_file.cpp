@@ -42,21 +42,21 @@ constexpr int kTemporaryAttempts = 100;
 
 // How an attempt to create the temporary file ended.
 enum class Creation {
-  kCreated,
-  kNameTaken,  // another file has the name: try another
-  kDiskFull,   // no room for the bytes either, in place or not
-  kNoRoom,     // the folder takes no new file (or the old file's mode cannot be copied)
+  Created,
+  NameTaken,  // another file has the name: try another
+  DiskFull,   // no room for the bytes either, in place or not
+  NoRoom,     // the folder takes no new file (or the old file's mode cannot be copied)
 };
 
 // Creates or truncates the file and writes the bytes, for names that are not
 // replaced.
 OutputStatus WriteInPlace(const char* name, const uint8_t* bytes, size_t size) {
   FILE* file = OpenFile(name, "wb");
-  if (file == nullptr) return OutputStatus::kOpenFailed;
+  if (file == nullptr) return OutputStatus::OpenFailed;
   const bool written = std::fwrite(bytes, 1, size, file) == size;
   // Closing flushes the buffered bytes, so a full disk often shows only here.
-  if (std::fclose(file) != 0 || !written) return OutputStatus::kWriteFailed;
-  return OutputStatus::kWritten;
+  if (std::fclose(file) != 0 || !written) return OutputStatus::WriteFailed;
+  return OutputStatus::Written;
 }
 
 // The next value of a splitmix64 sequence.
@@ -143,16 +143,16 @@ bool MayWrite(const char* name) {
 
 Creation OpenNew(const char* path, const OldFile&, Handle& handle) {
   handle = CreateFileUtf8(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-  if (handle != INVALID_HANDLE_VALUE) return Creation::kCreated;
+  if (handle != INVALID_HANDLE_VALUE) return Creation::Created;
   switch (GetLastError()) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-      return Creation::kNameTaken;
+      return Creation::NameTaken;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return Creation::kDiskFull;
+      return Creation::DiskFull;
     default:
-      return Creation::kNoRoom;
+      return Creation::NoRoom;
   }
 }
 
@@ -223,15 +223,15 @@ bool CopyOwnership(int fd, const struct stat& status) {
 Creation OpenNew(const char* path, const OldFile& old, Handle& handle) {
   handle = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, old.exists ? 0600 : 0666);
   if (handle < 0) {
-    if (errno == EEXIST) return Creation::kNameTaken;
-    return errno == ENOSPC || errno == EDQUOT ? Creation::kDiskFull : Creation::kNoRoom;
+    if (errno == EEXIST) return Creation::NameTaken;
+    return errno == ENOSPC || errno == EDQUOT ? Creation::DiskFull : Creation::NoRoom;
   }
   if (old.exists && !CopyOwnership(handle, old.status)) {
     close(handle);
     unlink(path);
-    return Creation::kNoRoom;
+    return Creation::NoRoom;
   }
-  return Creation::kCreated;
+  return Creation::Created;
 }
 
 // Writes every byte, resuming short and interrupted writes, then closes.
@@ -291,11 +291,11 @@ struct Temporary {
 Creation CreateTemporary(const char* name, const OldFile& old, Temporary& temporary) {
   uint64_t state = RandomSeed(&temporary);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    if (!MakeTemporaryName(name, state, temporary.path)) return Creation::kNoRoom;
+    if (!MakeTemporaryName(name, state, temporary.path)) return Creation::NoRoom;
     const Creation creation = OpenNew(temporary.path, old, temporary.handle);
-    if (creation != Creation::kNameTaken) return creation;
+    if (creation != Creation::NameTaken) return creation;
   }
-  return Creation::kNoRoom;
+  return Creation::NoRoom;
 }
 
 // Completes the temporary and puts it in the output's place; on any failure
@@ -303,10 +303,10 @@ Creation CreateTemporary(const char* name, const OldFile& old, Temporary& tempor
 OutputStatus Replace(const Temporary& temporary, const char* name, const uint8_t* bytes,
                      size_t size) {
   if (WriteAndClose(temporary.handle, bytes, size) && RenameOver(temporary.path, name)) {
-    return OutputStatus::kWritten;
+    return OutputStatus::Written;
   }
   Remove(temporary.path);
-  return OutputStatus::kWriteFailed;
+  return OutputStatus::WriteFailed;
 }
 
 }  // namespace
@@ -316,15 +316,15 @@ OutputStatus Replace(const Temporary& temporary, const char* name, const uint8_t
 OutputStatus WriteOutputFile(const char* name, const uint8_t* bytes, size_t size) {
   OldFile old;
   if (!Replaceable(name, old)) return WriteInPlace(name, bytes, size);
-  if (old.exists && !MayWrite(name)) return OutputStatus::kOpenFailed;
+  if (old.exists && !MayWrite(name)) return OutputStatus::OpenFailed;
   Creation creation;
   {
     [[maybe_unused]] const DeferredSignals deferred;
     Temporary temporary;
     creation = CreateTemporary(name, old, temporary);
-    if (creation == Creation::kCreated) return Replace(temporary, name, bytes, size);
+    if (creation == Creation::Created) return Replace(temporary, name, bytes, size);
   }
-  return creation == Creation::kDiskFull ? OutputStatus::kWriteFailed
+  return creation == Creation::DiskFull ? OutputStatus::WriteFailed
                                          : WriteInPlace(name, bytes, size);
 }
 

@@ -10,9 +10,9 @@ namespace vetrasc {
 
 /// How writing an output file ended; each program words its own messages.
 enum class OutputStatus {
-  kWritten,      // the file holds exactly the bytes
-  kOpenFailed,   // the file could not be opened or created for writing
-  kWriteFailed,  // it opened, but the bytes could not all be written and closed
+  Written,      // the file holds exactly the bytes
+  OpenFailed,   // the file could not be opened or created for writing
+  WriteFailed,  // it opened, but the bytes could not all be written and closed
 };
 
 /// Writes `size` bytes to the file `name`. A missing name, or a plain file of

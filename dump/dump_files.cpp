@@ -14,7 +14,7 @@
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
 
-namespace vetrasc {
+namespace vetrasc::dump {
 namespace {
 
 // The script given with --source, compiled once for every file.
@@ -85,17 +85,17 @@ bool Show(const DumpOptions& options, const std::string& name, std::span<const u
   const bool valid = VerifyCompiledFile(bytes, file, &problem);
   const std::string at = problem.reason + " at offset " + std::to_string(problem.offset);
   switch (options.mode) {
-    case DumpMode::kVerify:
+    case DumpMode::Verify:
       Print(Printable(name) + (valid ? ": ok\n" : ": invalid: " + at + "\n"));
       break;
-    case DumpMode::kJson: {
+    case DumpMode::Json: {
       const std::optional<FileProblem> stop = valid ? std::nullopt : std::optional(problem);
       Print(FileDocument(name, file, stop, source != nullptr ? &source->statements : nullptr)
                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
             "\n");
       break;
     }
-    case DumpMode::kListing:
+    case DumpMode::Listing:
       Print(source != nullptr ? FormatListing(name, bytes, source->text, source->compiled)
                               : FormatListing(name, bytes));
       break;
@@ -129,4 +129,4 @@ ExitStatus DumpFiles(const DumpOptions& options) {
   return allValid ? kExitOk : kExitInvalid;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump

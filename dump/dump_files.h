@@ -4,7 +4,7 @@
 
 #include "dump/options.h"
 
-namespace vetrasc {
+namespace vetrasc::dump {
 
 /// Exit status of the program.
 enum ExitStatus { kExitOk = 0, kExitInvalid = 1, kExitUsage = 2 };
@@ -14,6 +14,6 @@ enum ExitStatus { kExitOk = 0, kExitInvalid = 1, kExitUsage = 2 };
 /// invalid, cannot be read or was not compiled from the source script.
 ExitStatus DumpFiles(const DumpOptions& options);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump
 
 #endif  // VETRASC_DUMP_DUMP_FILES_H_

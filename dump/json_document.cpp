@@ -8,7 +8,7 @@
 #include "format/compiled_format.h"
 #include "vocabulary/number_text.h"
 
-namespace vetrasc {
+namespace vetrasc::dump {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -100,4 +100,4 @@ Json FileDocument(std::string_view name, const CompiledFile& file,
   return document;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump

@@ -11,7 +11,7 @@
 #include "format/compiled_file_reader.h"
 #include "format/lister.h"
 
-namespace vetrasc {
+namespace vetrasc::dump {
 
 /// The document of the file `name`: "file", "size", "valid", "reason" (empty
 /// when valid) and "reasonOffset" (null when valid), then each field that was
@@ -20,6 +20,6 @@ nlohmann::ordered_json FileDocument(std::string_view name, const CompiledFile& f
                                     const std::optional<FileProblem>& problem,
                                     const std::vector<ListedStatement>* statements);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump
 
 #endif  // VETRASC_DUMP_JSON_DOCUMENT_H_

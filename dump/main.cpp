@@ -11,6 +11,7 @@
 #include "common/utf8_arguments.h"
 #endif
 
+namespace vetrasc::dump {
 namespace {
 
 // Output that never reached standard output (a full disk, a closed pipe)
@@ -18,43 +19,44 @@ namespace {
 int Finish(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("vetrasc-dump: cannot write standard output\n", stderr);
-    return vetrasc::kExitInvalid;
+    return kExitInvalid;
   }
   return status;
 }
 
 int Run(int argc, char** argv) {
-  vetrasc::DumpOptions options;
+  DumpOptions options;
   std::string error;
-  switch (vetrasc::ParseOptions(argc, argv, options, error)) {
-    case vetrasc::Request::kHelp:
-      std::fputs(vetrasc::UsageText().c_str(), stdout);
-      return Finish(vetrasc::kExitOk);
-    case vetrasc::Request::kVersion:
-      std::printf("vetrasc-dump %s\n", vetrasc::Version());
-      return Finish(vetrasc::kExitOk);
-    case vetrasc::Request::kUsageError:
+  switch (ParseOptions(argc, argv, options, error)) {
+    case Request::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return Finish(kExitOk);
+    case Request::Version:
+      std::printf("vetrasc-dump %s\n", Version());
+      return Finish(kExitOk);
+    case Request::UsageError:
       std::fprintf(stderr, "vetrasc-dump: %s\nTry 'vetrasc-dump --help' for more information.\n",
                    error.c_str());
-      return vetrasc::kExitUsage;
-    case vetrasc::Request::kRun:
+      return kExitUsage;
+    case Request::Run:
       break;
   }
   // JSON is data for other programs: on Windows, too, its lines end in LF.
-  if (options.mode == vetrasc::DumpMode::kJson) vetrasc::SetBinaryMode(stdout);
-  return Finish(vetrasc::DumpFiles(options));
+  if (options.mode == DumpMode::Json) SetBinaryMode(stdout);
+  return Finish(DumpFiles(options));
 }
 
 }  // namespace
+}  // namespace vetrasc::dump
 
 #ifdef _WIN32
 // Windows hands over the arguments as UTF-16; the program reads UTF-8.
 int wmain(int argc, wchar_t** argv) {
   vetrasc::Utf8Arguments arguments(argc, argv);
-  return Run(arguments.Count(), arguments.Words());
+  return vetrasc::dump::Run(arguments.Count(), arguments.Words());
 }
 #else
 int main(int argc, char** argv) {
-  return Run(argc, argv);
+  return vetrasc::dump::Run(argc, argv);
 }
 #endif

@@ -4,7 +4,7 @@
 
 #include "common/command_line.h"
 
-namespace vetrasc {
+namespace vetrasc::dump {
 namespace {
 
 enum LongOnlyKey { kSourceKey = kFirstLongOnlyKey, kVerifyKey, kJsonKey, kVersionKey };
@@ -30,26 +30,26 @@ Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& e
         options.source = optarg;
         break;
       case kVerifyKey:
-        if (options.mode != DumpMode::kJson) options.mode = DumpMode::kVerify;
+        if (options.mode != DumpMode::Json) options.mode = DumpMode::Verify;
         break;
       case kJsonKey:  // its documents say whether each file is valid, too
-        options.mode = DumpMode::kJson;
+        options.mode = DumpMode::Json;
         break;
       case 'h':
-        return Request::kHelp;
+        return Request::Help;
       case kVersionKey:
-        return Request::kVersion;
+        return Request::Version;
       default:
         error = OptionError(key, argv);
-        return Request::kUsageError;
+        return Request::UsageError;
     }
   }
   options.files.assign(argv + optind, argv + argc);
   if (options.files.empty()) {
     error = "no file given";
-    return Request::kUsageError;
+    return Request::UsageError;
   }
-  return Request::kRun;
+  return Request::Run;
 }
 
 std::string UsageText() {
@@ -64,4 +64,4 @@ std::string UsageText() {
          "unreadable or not compiled from SCRIPT, 2 for a usage error.\n";
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump

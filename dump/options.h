@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-namespace vetrasc {
+namespace vetrasc::dump {
 
 /// What to print for each file.
 enum class DumpMode {
-  kListing,  // the header and one line per instruction
-  kVerify,   // "FILE: ok" or "FILE: invalid: ..."
-  kJson,     // one JSON document per line
+  Listing,  // the header and one line per instruction
+  Verify,   // "FILE: ok" or "FILE: invalid: ..."
+  Json,     // one JSON document per line
 };
 
 struct DumpOptions {
-  DumpMode mode = DumpMode::kListing;
+  DumpMode mode = DumpMode::Listing;
   std::optional<std::string> source;  // the script to interleave
   std::vector<std::string> files;
 };
 
 /// How the command line asks the program to go on.
-enum class Request { kRun, kHelp, kVersion, kUsageError };
+enum class Request { Run, Help, Version, UsageError };
 
 /// Parses the arguments with getopt_long; options and files may come in any
 /// order, and "--" ends the options. A usage error sets `error`.
@@ -31,6 +31,6 @@ Request ParseOptions(int argc, char** argv, DumpOptions& options, std::string& e
 /// The text -h and --help print.
 std::string UsageText();
 
-}  // namespace vetrasc
+}  // namespace vetrasc::dump
 
 #endif  // VETRASC_DUMP_OPTIONS_H_

@@ -29,7 +29,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 namespace {
 
 constexpr uid_t kUnprivilegedUser = 65534;  // the user of unprivileged runs
@@ -505,4 +505,4 @@ TEST(PrintDiagnosticTest, PrintsOneLine) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

@@ -8,7 +8,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/case_name.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -214,4 +214,4 @@ TEST(OptionTableTest, BuildAgainStartsFromEmpty) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

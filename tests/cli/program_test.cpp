@@ -13,7 +13,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
 
-namespace vetrasc {
+namespace vetrasc::cli {
 namespace {
 
 const char kUsage[] = "Vetrasc /file <file to compile> [/out <name of output file>] [/help]";
@@ -163,4 +163,4 @@ TEST(ProgramTest, HasNoLengthLimit) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::cli

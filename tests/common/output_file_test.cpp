@@ -58,7 +58,7 @@ TEST(OutputFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     SCOPED_TRACE(old ? "an old file" : "no old file");
     ScopedTempDir dir;
     if (old) dir.WriteFile("out.kvb", *old);
-    EXPECT_EQ(WriteInChild(dir.Join("out.kvb"), LimitFileSize), OutputStatus::kWriteFailed);
+    EXPECT_EQ(WriteInChild(dir.Join("out.kvb"), LimitFileSize), OutputStatus::WriteFailed);
     EXPECT_EQ(dir.ReadFile("out.kvb"), old);
     EXPECT_EQ(dir.List(), old ? std::vector<std::string>{"out.kvb"} : std::vector<std::string>{});
   }
@@ -90,7 +90,7 @@ TEST(OutputFileTest, SuccessReplacesTheFileAndLeavesNoTemporary) {
   ScopedTempDir dir;
   dir.WriteFile("out.kvb", std::string(1000, 'o'));
   const ino_t before = Inode(dir.Join("out.kvb"));
-  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::kWritten);
+  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::Written);
   EXPECT_EQ(dir.ReadFile("out.kvb"), kNewBytes);
   EXPECT_NE(Inode(dir.Join("out.kvb")), before) << "written in place";
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.kvb"});
@@ -118,7 +118,7 @@ TEST(OutputFileTest, NewFileGetsTheModeTheUmaskLeaves) {
     SCOPED_TRACE("umask " + std::to_string(mask));
     ScopedTempDir dir;
     const ScopedUmask scoped(mask);
-    EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::kWritten);
+    EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::Written);
     EXPECT_EQ(Mode(dir.Join("out.kvb")), mode);
   }
 }
@@ -131,7 +131,7 @@ TEST(OutputFileTest, ReplacementKeepsModeAndGroup) {
   // Root may give the file any group; others keep their own.
   const gid_t group = geteuid() == 0 ? kUnprivilegedUser : getegid();
   ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
-  EXPECT_EQ(Write(path), OutputStatus::kWritten);
+  EXPECT_EQ(Write(path), OutputStatus::Written);
   struct stat status;
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0604u);
@@ -145,7 +145,7 @@ TEST(OutputFileTest, OtherUsersFileIsWrittenInPlace) {
   const std::string path = dir.Join("out.kvb");
   ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
   const ino_t before = Inode(path);
-  EXPECT_EQ(Write(path), OutputStatus::kWritten);
+  EXPECT_EQ(Write(path), OutputStatus::Written);
   struct stat status;
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_ino, before);
@@ -174,7 +174,7 @@ TEST(OutputFileTest, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
   }
   const auto status = WriteInChild(path, [&] { return !asRoot || BecomeUnprivileged(); });
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  EXPECT_EQ(status, OutputStatus::kWritten);
+  EXPECT_EQ(status, OutputStatus::Written);
   EXPECT_EQ(dir.ReadFile("out.kvb"), kNewBytes);
   EXPECT_EQ(Inode(path), before);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.kvb"});

@@ -33,10 +33,10 @@ TEST(OutputFileWindowsTest, ReplacesFilesNamedOutsideTheAnsiCodePage) {
   for (const std::string name : {"Müll.kvb", "天空.kvb"}) {
     SCOPED_TRACE(name);
     ScopedTempDir dir;
-    EXPECT_EQ(Write(dir.Join(name)), OutputStatus::kWritten);
+    EXPECT_EQ(Write(dir.Join(name)), OutputStatus::Written);
     EXPECT_EQ(dir.ReadFile(name), kNewBytes);
     dir.WriteFile(name, "old");
-    EXPECT_EQ(Write(dir.Join(name)), OutputStatus::kWritten);
+    EXPECT_EQ(Write(dir.Join(name)), OutputStatus::Written);
     EXPECT_EQ(dir.ReadFile(name), kNewBytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{name});
   }
@@ -61,7 +61,7 @@ TEST(OutputFileWindowsTest, ReadOnlyFileIsNotOpenedAndKeepsItsContent) {
     SetFileAttributesW(path.get(), FILE_ATTRIBUTE_NORMAL);
     GTEST_SKIP() << "this system writes read-only files (Wine run as root)";
   }
-  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::kOpenFailed);
+  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::OpenFailed);
   SetFileAttributesW(path.get(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir.ReadFile("out.kvb"), "old");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.kvb"});
@@ -72,7 +72,7 @@ TEST(OutputFileWindowsTest, HeldFileKeepsItsContentAndLeavesNoTemporary) {
   dir.WriteFile("out.kvb", "old");
   const HANDLE held = Hold(dir.Join("out.kvb"));
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::kWriteFailed);
+  EXPECT_EQ(Write(dir.Join("out.kvb")), OutputStatus::WriteFailed);
   CloseHandle(held);
   EXPECT_EQ(dir.ReadFile("out.kvb"), "old");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.kvb"});
@@ -80,12 +80,12 @@ TEST(OutputFileWindowsTest, HeldFileKeepsItsContentAndLeavesNoTemporary) {
 
 TEST(OutputFileWindowsTest, MissingFolderIsNotOpened) {
   ScopedTempDir dir;
-  EXPECT_EQ(Write(dir.Join("nowhere/out.kvb")), OutputStatus::kOpenFailed);
+  EXPECT_EQ(Write(dir.Join("nowhere/out.kvb")), OutputStatus::OpenFailed);
   EXPECT_EQ(dir.List(), std::vector<std::string>{});
 }
 
 TEST(OutputFileWindowsTest, DeviceIsWrittenInPlace) {
-  EXPECT_EQ(Write("NUL"), OutputStatus::kWritten);
+  EXPECT_EQ(Write("NUL"), OutputStatus::Written);
 }
 
 }  // namespace

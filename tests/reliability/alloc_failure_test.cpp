@@ -227,21 +227,21 @@ int EndScriptLine(const char* text) {
 
 // The three ways in: the compiler object the tool's path uses, the library's
 // Compile, and the C interface.
-enum class Entry { kScriptCompiler, kCompile, kCInterface };
+enum class Entry { ScriptCompiler, Compile, CInterface };
 
 const char* EntryName(Entry entry) {
   switch (entry) {
-    case Entry::kScriptCompiler:
+    case Entry::ScriptCompiler:
       return "ScriptCompiler";
-    case Entry::kCompile:
+    case Entry::Compile:
       return "Compile";
-    case Entry::kCInterface:
+    case Entry::CInterface:
       return "C interface";
   }
   return "";
 }
 
-constexpr Entry kEntries[] = {Entry::kScriptCompiler, Entry::kCompile, Entry::kCInterface};
+constexpr Entry kEntries[] = {Entry::ScriptCompiler, Entry::Compile, Entry::CInterface};
 
 struct CompileRun {
   bool ok = false;
@@ -299,7 +299,7 @@ void CompileThroughC(const char* text, CompileRun& run) {
 // Compiles through `entry` with allocation `failAt` failing (0 for none), and
 // with `failAfter` every one after it too. Results are read into fixed
 // storage and released while allocations are still counted.
-CompileRun CompileFailing(const char* text, uint64_t failAt, Entry entry = Entry::kScriptCompiler,
+CompileRun CompileFailing(const char* text, uint64_t failAt, Entry entry = Entry::ScriptCompiler,
                           bool failAfter = false) {
   CompileRun run;
   recordedCount = 0;
@@ -307,13 +307,13 @@ CompileRun CompileFailing(const char* text, uint64_t failAt, Entry entry = Entry
   {
     ArmedCounter armed(failAt, failAfter);
     switch (entry) {
-      case Entry::kScriptCompiler:
+      case Entry::ScriptCompiler:
         CompileWithCompiler(text, run);
         break;
-      case Entry::kCompile:
+      case Entry::Compile:
         RecordResult(Compile(text), run);
         break;
-      case Entry::kCInterface:
+      case Entry::CInterface:
         CompileThroughC(text, run);
         break;
     }
@@ -364,7 +364,7 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
       EXPECT_TRUE(run.bytes.empty());
       if (run.noResult) {
         // The result itself is the C interface's first allocation.
-        EXPECT_EQ(entry, Entry::kCInterface);
+        EXPECT_EQ(entry, Entry::CInterface);
         EXPECT_EQ(n, 1u);
       } else if (n < dry.count) {
         ExpectOutOfMemory(run.diagnostics);
@@ -380,7 +380,7 @@ TEST_P(CompilerAllocationTest, EveryFailureFailsTheCompilation) {
 // result still says the compilation failed, and nothing leaks or throws.
 TEST_P(CompilerAllocationTest, RunningOutForGoodStillFails) {
   const char* text = GetParam().text;
-  for (const Entry entry : {Entry::kCompile, Entry::kCInterface}) {
+  for (const Entry entry : {Entry::Compile, Entry::CInterface}) {
     SCOPED_TRACE(EntryName(entry));
     const uint64_t count = CompileFailing(text, 0, entry).count;
     for (uint64_t n = 1; n <= count; ++n) {
@@ -397,7 +397,7 @@ TEST_P(CompilerAllocationTest, RunningOutForGoodStillFails) {
 // A diagnostic the result cannot keep gives way to "Out of memory" at its place.
 TEST(DiagnosticAllocationTest, ALostDiagnosticBecomesOutOfMemory) {
   const char* text = "UserParams a;\nInput Foo;";
-  for (const Entry entry : {Entry::kCompile, Entry::kCInterface}) {
+  for (const Entry entry : {Entry::Compile, Entry::CInterface}) {
     SCOPED_TRACE(EntryName(entry));
     const CompileRun dry = CompileFailing(text, 0, entry);
     ASSERT_THAT(dry.diagnostics, ElementsAreArray({"Line 1: Invalid input type"}));
@@ -417,11 +417,11 @@ INSTANTIATE_TEST_SUITE_P(Scripts, CompilerAllocationTest, ::testing::ValuesIn(kS
 
 // The front end's allocations, in the order it makes them.
 enum class Phase {
-  kOptionText,    // the joined argument words
-  kOutputName,    // the derived output name, without /out
-  kScriptText,    // the script file's contents
-  kSyntaxTree,    // the arena's block table and blocks
-  kCompiledCopy,  // the compiled bytes handed out, always last
+  OptionText,    // the joined argument words
+  OutputName,    // the derived output name, without /out
+  ScriptText,    // the script file's contents
+  SyntaxTree,    // the arena's block table and blocks
+  CompiledCopy,  // the compiled bytes handed out, always last
 };
 
 constexpr char kScriptName[] = "script.txt";
@@ -498,8 +498,8 @@ class FrontEndAllocationTest : public ::testing::Test {
       EXPECT_EQ(run.status, 1);
       EXPECT_THAT(Files(), ElementsAreArray({kScriptName})) << "a failed run left a file behind";
       const Phase phase = n <= leading.size() ? leading[n - 1]
-                          : n == dry.count    ? Phase::kCompiledCopy
-                                              : Phase::kSyntaxTree;
+                          : n == dry.count    ? Phase::CompiledCopy
+                                              : Phase::SyntaxTree;
       ExpectMessages(phase, run.lines);
     }
   }
@@ -507,27 +507,27 @@ class FrontEndAllocationTest : public ::testing::Test {
   static void ExpectMessages(Phase phase, const std::vector<std::string>& lines) {
     const std::string failed = "Errors were encountered when compiling. Compile unsuccessful.";
     switch (phase) {
-      case Phase::kOptionText:
+      case Phase::OptionText:
         EXPECT_THAT(lines,
                     ElementsAreArray(
                         {"Vetrasc /file <file to compile> [/out <name of output file>] [/help]", "",
                          "A file name must be specified for compiling"}));
         break;
-      case Phase::kOutputName:
+      case Phase::OutputName:
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], StartsWith("Error: Unable to allocate"));
         break;
-      case Phase::kScriptText:
+      case Phase::ScriptText:
         EXPECT_THAT(lines, ElementsAreArray({"Error: Unable to allocate " +
                                              std::to_string(std::strlen(kScriptText)) +
                                              " bytes for storing the script"}));
         break;
-      case Phase::kSyntaxTree:
+      case Phase::SyntaxTree:
         ASSERT_GE(lines.size(), 2u);
         ExpectOutOfMemory({lines.begin(), lines.end() - 1});
         EXPECT_EQ(lines.back(), failed);
         break;
-      case Phase::kCompiledCopy:
+      case Phase::CompiledCopy:
         EXPECT_THAT(lines, ElementsAreArray({At(EndScriptLine(kScriptText), kCopyFailed), failed}));
         break;
     }
@@ -546,21 +546,21 @@ class FrontEndAllocationTest : public ::testing::Test {
 
 TEST_F(FrontEndAllocationTest, CompileFile) {
   FailEachAllocation(
-      {Phase::kScriptText}, [] { return CompileFile(kScriptName, kOutName) ? 0 : 1; }, kOutName);
+      {Phase::ScriptText}, [] { return cli::CompileFile(kScriptName, kOutName) ? 0 : 1; }, kOutName);
 }
 
 TEST_F(FrontEndAllocationTest, RunProgramWithDerivedName) {
   const char* argv[] = {"vetrasc", "/file", kScriptName};
   FailEachAllocation(
-      {Phase::kOptionText, Phase::kOutputName, Phase::kScriptText},
-      [&argv] { return RunProgram(std::size(argv), argv); }, kDerivedName);
+      {Phase::OptionText, Phase::OutputName, Phase::ScriptText},
+      [&argv] { return cli::RunProgram(std::size(argv), argv); }, kDerivedName);
 }
 
 TEST_F(FrontEndAllocationTest, RunProgramWithOutputName) {
   const char* argv[] = {"vetrasc", "/FILE", kScriptName, "/out", kOutName};
   FailEachAllocation(
-      {Phase::kOptionText, Phase::kScriptText},
-      [&argv] { return RunProgram(std::size(argv), argv); }, kOutName);
+      {Phase::OptionText, Phase::ScriptText},
+      [&argv] { return cli::RunProgram(std::size(argv), argv); }, kOutName);
 }
 
 }  // namespace
