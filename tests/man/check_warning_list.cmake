@@ -2,6 +2,7 @@
 # `vetrasc-check --list-warnings` prints, in its order, and no other: adding a
 # warning to the table without its entry in the manual page fails here.
 #   cmake -DCHECK=vetrasc-check -DPAGE=vetrasc-check.1 -P check_warning_list.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 
 run(${CHECK} --list-warnings)
