@@ -2,7 +2,7 @@
 # prefix under WORK_DIR, and uses the installed package: a consumer project
 # whose C++ and C programs link Vetrasc::compiler, a project with only C that
 # links it, a project with no language that finds it, and a C program linked by
-# hand as the README shows.
+# hand as docs/library.md shows.
 # Run with cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P package_test.cmake.
 cmake_minimum_required(VERSION 3.25)
 
