@@ -8,6 +8,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/python_consumer.cmake)
 
 set(build ${WORK_DIR}/build)
 set(prefix ${WORK_DIR}/prefix)
@@ -62,11 +63,6 @@ run(cc -std=c11 ${SOURCE_DIR}/tests/package/consumer/main.c -I${prefix}/include 
     -lstdc++ -lm -o ${WORK_DIR}/by_hand)
 expect_output(${WORK_DIR}/by_hand "good: 1, 41 bytes, verified 1\n${good_lines}")
 
-# Debian's python3, whatever python3 comes first on PATH: the package goes
-# where Debian's Python looks, and finds the library without help.
 if(EXISTS /usr/bin/python3)
-  expect_output("${CMAKE_COMMAND};-E;env;--unset=VETRASC_LIBRARY;PYTHONPATH=${python_dir};\
-/usr/bin/python3;${SOURCE_DIR}/tests/package/python_consumer.py"
-    "good: True, 41 bytes, 1 statement\nbad: Line 1: Invalid input type\nverified True, ${cut}\
-  line 1      Mat30 = Time * Speed;\nversion ${VERSION}, ${library_dir}/libvetrasc.so.1\n")
+  expect_python_consumer(${python_dir} ${library_dir})
 endif()
