@@ -8,13 +8,14 @@
 // The error bound, with u = 2^-53 and r within 2^-62 |r| of the true rest:
 // - sin: hi = r.hi; lo = r.hi·z·S(z) + r.lo·(1 - z/2), z = r.hi². The first
 //   term, at most 0.103|r|, carries about 5.2u of its size (z, two products,
-//   S's rounded coefficients and Horner's sums); r.lo's term is within 0.02u|r|
+//   S's rounded coefficients and its sums); r.lo's term is within 0.02u|r|
 //   of r.lo·cos(r.hi); their sum rounds by 0.103u|r|. In all 0.66u|r|, and
 //   |sin r| >= 0.9|r|: 0.73u.
 // - cos: z = r.hi² exactly by TwoProduct, 1 - z/2 exactly as hi plus its
 //   error; the rest, z²C(z) <= 0.016 and the r.lo terms, carries 0.2u
 //   absolute, and |cos r| >= 0.7: 0.3u.
-// - tan: the ratio of the two, normalised, adds 0.01u to their sum: 1.05u.
+// - tan: the ratio of the two, normalised, adds 0.01u to the sum of their
+//   errors: 1.05u.
 // The Taylor series stop where the next term is below 2^-63 of the value.
 // Rounding hi + lo to y adds half a unit in y's last place (ulp), and 1.05u
 // of the value is below 1.05 ulp: the exact value is within 1.55 ulp of y.
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <span>
 
 #include "compiler/float_bits.h"
@@ -52,15 +52,19 @@ constexpr double kCosSeries[] = {
     0x1.ae7f3e733b81fp-45,  -0x1.6827863b97d97p-53,
 };
 
-double Horner(std::span<const double> series, double z) {
-  double sum = series.back();
-  for (size_t i = series.size() - 1; i-- > 0;) sum = series[i] + z * sum;
-  return sum;
+// series[0] + z·series[1] + z²·series[2] + ..., the part after series[0]
+// in Estrin's scheme: its pairs in parallel, for the latency.
+double Series(const double (&series)[8], double z) {
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double tail = (series[1] + z * series[2]) + z2 * (series[3] + z * series[4]) +
+                      z4 * ((series[5] + z * series[6]) + z2 * series[7]);
+  return series[0] + z * tail;
 }
 
 DoubleDouble SinKernel(DoubleDouble r) {
   const double z = r.hi * r.hi;
-  return {r.hi, r.hi * z * Horner(kSinSeries, z) + r.lo * (1.0 - 0.5 * z)};
+  return {r.hi, r.hi * z * Series(kSinSeries, z) + r.lo * (1.0 - 0.5 * z)};
 }
 
 DoubleDouble CosKernel(DoubleDouble r) {
@@ -68,7 +72,7 @@ DoubleDouble CosKernel(DoubleDouble r) {
   const DoubleDouble one = FastTwoSum(1.0, -0.5 * z.hi);
   // cos(hi + lo) - cos(hi) = -lo·sin(hi), to far below u.
   const double rLoTerm = r.hi * r.lo * (1.0 - z.hi * (1.0 / 6.0));
-  const double series = z.hi * z.hi * Horner(kCosSeries, z.hi);
+  const double series = z.hi * z.hi * Series(kCosSeries, z.hi);
   return {one.hi, one.lo + (series - (0.5 * z.lo + rLoTerm))};
 }
 
