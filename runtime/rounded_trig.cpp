@@ -42,14 +42,12 @@ constexpr uint64_t kSlack = 2;
 // S(z) = (sin r - r)/r³ and C(z) = (cos r - 1 + z/2)/z², z = r², as Taylor
 // series: ∓1/n! rounded to double (MPFR).
 constexpr double kSinSeries[] = {
-    -0x1.5555555555555p-3,  0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
-    0x1.71de3a556c734p-19,  -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
-    -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,
+    -0x1.5555555555555p-3,  0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13, 0x1.71de3a556c734p-19,
+    -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33, -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,
 };
 constexpr double kCosSeries[] = {
-    0x1.5555555555555p-5,   -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,
-    -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29,  -0x1.93974a8c07c9dp-37,
-    0x1.ae7f3e733b81fp-45,  -0x1.6827863b97d97p-53,
+    0x1.5555555555555p-5,  -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16, -0x1.27e4fb7789f5cp-22,
+    0x1.1eed8eff8d898p-29, -0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-45, -0x1.6827863b97d97p-53,
 };
 
 // series[0] + z·series[1] + z²·series[2] + ..., the part after series[0]
@@ -76,9 +74,13 @@ DoubleDouble CosKernel(DoubleDouble r) {
   return {one.hi, one.lo + (series - (0.5 * z.lo + rLoTerm))};
 }
 
-DoubleDouble Normalize(DoubleDouble a) { return FastTwoSum(a.hi, a.lo); }
+DoubleDouble Normalize(DoubleDouble a) {
+  return FastTwoSum(a.hi, a.lo);
+}
 
-DoubleDouble Negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
+DoubleDouble Negate(DoubleDouble a) {
+  return {-a.hi, -a.lo};
+}
 
 // a/b for normalised a and b, to a few u² (Dekker's division).
 DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {
@@ -222,8 +224,8 @@ float Evaluate(TrigFunction function, float x) {
   if (magnitude >= kInfinityBits) return FloatFromBits(kQuietNan);
   if (magnitude == 0) return function == TrigFunction::kCos ? 1.0f : x;
   const Rounded rounded = RoundedValue(function, magnitude);
-  uint32_t result = rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits)
-                                         : rounded.bits;
+  uint32_t result =
+      rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits) : rounded.bits;
   // sin and tan are odd, cos even; rounding to nearest is symmetric.
   if (function != TrigFunction::kCos) result ^= bits & kSignBit;
   return FloatFromBits(result);
@@ -231,9 +233,15 @@ float Evaluate(TrigFunction function, float x) {
 
 }  // namespace
 
-float RoundedSin(float x) { return Evaluate(TrigFunction::kSin, x); }
-float RoundedCos(float x) { return Evaluate(TrigFunction::kCos, x); }
-float RoundedTan(float x) { return Evaluate(TrigFunction::kTan, x); }
+float RoundedSin(float x) {
+  return Evaluate(TrigFunction::kSin, x);
+}
+float RoundedCos(float x) {
+  return Evaluate(TrigFunction::kCos, x);
+}
+float RoundedTan(float x) {
+  return Evaluate(TrigFunction::kTan, x);
+}
 
 bool NearRoundingBoundary(TrigFunction function, float x) {
   return RoundedValue(function, FloatBits(x) & ~kSignBit).nearBoundary;
