@@ -191,6 +191,14 @@ constexpr HardCase kTanHardCases[] = {
     {0x7dae7426, 0x3f4ac6db},  // tan(0x1.5ce84cp+124) = 0x1.958db6p-1
 };
 
+constexpr bool SortedByMagnitude(std::span<const HardCase> cases) {
+  return std::is_sorted(cases.begin(), cases.end(), [](const HardCase& a, const HardCase& b) {
+    return a.magnitude < b.magnitude;
+  });
+}
+static_assert(SortedByMagnitude(kSinHardCases) && SortedByMagnitude(kCosHardCases) &&
+              SortedByMagnitude(kTanHardCases));
+
 std::span<const HardCase> HardCases(TrigFunction function) {
   switch (function) {
     case TrigFunction::kSin:
