@@ -202,7 +202,10 @@ int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     return Usage(stdout, 0);
   }
-  if (argc > 2 || (argc == 2 && !hardCases)) return Usage(stderr, 2);
+  if (argc > 2 || (argc == 2 && !hardCases)) {
+    std::fprintf(stderr, "trig_exhaustive: unexpected argument '%s'\n", argv[argc - 1]);
+    return Usage(stderr, 2);
+  }
   if (!mpfr_buildopt_tls_p()) {
     std::fprintf(stderr, "trig_exhaustive: this MPFR is not thread-safe\n");
     return 1;
