@@ -12,7 +12,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -101,4 +101,4 @@ TEST(CheckErrorsTest, ErrorsAndOutputAreTheCompilers) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check
