@@ -1,14 +1,17 @@
-// The C interface over Compile and VerifyCompiledFile. No exception leaves
-// these functions: the only thing that can throw inside is an allocation,
-// and a failed one becomes a NULL result or a verify of 0.
+// The C interface over Compile, Verify and FormatListing. No exception
+// leaves these functions: the only thing that can throw inside is an
+// allocation, and a failed one becomes a NULL result or string, or a verify
+// of 0.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "format/compiled_file_verifier.h"
 #include "vetrasc/compiler.h"
+#include "vetrasc/listing.h"
 #include "vetrasc/vetrasc.h"
 
 struct vetrasc_result {
@@ -22,12 +25,31 @@ const vetrasc::Diagnostic* DiagnosticAt(const vetrasc_result* result, size_t ind
   return &result->compiled.diagnostics[index];
 }
 
+const vetrasc::StatementSpan* StatementAt(const vetrasc_result* result, size_t index) {
+  if (result == nullptr || index >= result->compiled.statements.size()) return nullptr;
+  return &result->compiled.statements[index];
+}
+
 // Copies as much of `text` as fits, always ending with a NUL.
 void CopyMessage(std::string_view text, char* message, size_t messageSize) {
   if (message == nullptr || messageSize == 0) return;
   const size_t length = std::min(text.size(), messageSize - 1);
   std::memcpy(message, text.data(), length);
   message[length] = '\0';
+}
+
+// `text` in a block from malloc, for vetrasc_string_free; NULL when out of memory.
+char* NewString(const std::string& text) {
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+std::string Listing(const unsigned char* bytes, size_t size, const char* script,
+                    size_t scriptLength) {
+  if (script == nullptr) return vetrasc::FormatListing("", bytes, size);
+  const std::string_view text(script, scriptLength);
+  return vetrasc::FormatListing("", bytes, size, text, vetrasc::Compile(text));
 }
 
 }  // namespace
@@ -76,24 +98,66 @@ const unsigned char* vetrasc_result_bytes(const vetrasc_result* result, size_t* 
   return has ? result->compiled.bytes.data() : nullptr;
 }
 
+size_t vetrasc_result_statement_count(const vetrasc_result* result) {
+  return result != nullptr ? result->compiled.statements.size() : 0;
+}
+
+size_t vetrasc_result_statement_offset(const vetrasc_result* result, size_t index) {
+  const vetrasc::StatementSpan* statement = StatementAt(result, index);
+  return statement != nullptr ? statement->offset : 0;
+}
+
+size_t vetrasc_result_statement_length(const vetrasc_result* result, size_t index) {
+  const vetrasc::StatementSpan* statement = StatementAt(result, index);
+  return statement != nullptr ? statement->length : 0;
+}
+
+size_t vetrasc_result_statement_first_instruction(const vetrasc_result* result, size_t index) {
+  const vetrasc::StatementSpan* statement = StatementAt(result, index);
+  return statement != nullptr ? statement->firstInstruction : 0;
+}
+
+size_t vetrasc_result_statement_instruction_count(const vetrasc_result* result, size_t index) {
+  const vetrasc::StatementSpan* statement = StatementAt(result, index);
+  return statement != nullptr ? statement->instructionCount : 0;
+}
+
 void vetrasc_result_free(vetrasc_result* result) {
   delete result;
 }
 
 int vetrasc_verify(const unsigned char* bytes, size_t size, char* message, size_t message_size) {
-  if (bytes == nullptr && size != 0) {
-    CopyMessage("no bytes", message, message_size);
-    return 0;
+  const vetrasc::VerifyResult verified = vetrasc::Verify(bytes, size);
+  if (verified.ok) {
+    CopyMessage("", message, message_size);
+  } else if (message != nullptr && message_size != 0) {
+    // snprintf cuts and terminates as CopyMessage does, with no allocation.
+    std::snprintf(message, message_size, "offset %zu: %s", verified.offset,
+                  verified.reason.c_str());
   }
+  return verified.ok ? 1 : 0;
+}
+
+int vetrasc_verify_detailed(const unsigned char* bytes, size_t size, char* reason,
+                            size_t reason_size, size_t* offset) {
+  const vetrasc::VerifyResult verified = vetrasc::Verify(bytes, size);
+  CopyMessage(verified.reason, reason, reason_size);
+  if (offset != nullptr) *offset = verified.offset;
+  return verified.ok ? 1 : 0;
+}
+
+char* vetrasc_listing(const unsigned char* bytes, size_t size, const char* script,
+                      size_t script_length) {
+  if (bytes == nullptr && size != 0) return nullptr;
   try {
-    std::string error;
-    const bool wellFormed = vetrasc::VerifyCompiledFile(bytes, size, &error);
-    CopyMessage(error, message, message_size);
-    return wellFormed ? 1 : 0;
+    return NewString(Listing(bytes, size, script, script_length));
   } catch (const std::bad_alloc&) {
-    CopyMessage("out of memory", message, message_size);
-    return 0;
+    return nullptr;
   }
+}
+
+void vetrasc_string_free(char* string) {
+  std::free(string);
 }
 
 const char* vetrasc_version(void) {

@@ -97,8 +97,9 @@ bool Show(const DumpOptions& options, const std::string& name, std::span<const u
       break;
     }
     case DumpMode::Listing:
-      Print(source != nullptr ? FormatListing(name, bytes, source->text, source->compiled)
-                              : FormatListing(name, bytes));
+      Print(source != nullptr
+                ? FormatListing(name, bytes.data(), bytes.size(), source->text, source->compiled)
+                : FormatListing(name, bytes.data(), bytes.size()));
       break;
   }
   return valid;

@@ -67,9 +67,10 @@ class Lister {
     out += '\n';
   }
 
+  // "water.kvb: compiled script, ..."; untitled without a name.
   void Title() {
-    out += Printable(name);
-    out += ": compiled script";
+    if (!name.empty()) out += Printable(name) + ": ";
+    out += "compiled script";
     if (file.version) out += ", version " + to_string(*file.version);
     out += ", " + to_string(file.size) + (file.size == 1 ? " byte\n" : " bytes\n");
   }

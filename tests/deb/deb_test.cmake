@@ -1,8 +1,9 @@
 # Packs BUILD_DIR with CPack's DEB generator into WORK_DIR, then checks the
 # package: its name and control fields, that it holds exactly what
-# `cmake --install` installs (the programs, manual pages, headers, library
-# and CMake package among it), and, unpacked with dpkg-deb -x, that its
-# vetrasc compiles an example and its CMake package builds an asset project.
+# `cmake --install` installs (the programs, manual pages, headers, libraries,
+# Python package and CMake package among it), and, unpacked with dpkg-deb -x,
+# that its vetrasc compiles an example and its CMake package builds an asset
+# project.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DGENERATOR=... -DVERSION=...
 #         -DLIBDIR=... -DINCLUDEDIR=... -DCPACK=... -DDPKG_DEB=... -P deb_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -36,7 +37,7 @@ endif()
 run(${DPKG_DEB} --contents ${deb})
 string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" packed "${output}")
 list(TRANSFORM packed REPLACE "^\\./usr/([^\n]*)\n$" "\\1")
-list(FILTER packed EXCLUDE REGEX " -> ")  # symbolic links, if any
+list(TRANSFORM packed REPLACE " -> .*$" "")  # a symbolic link's name, not its target
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/installed)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${WORK_DIR}/installed
      ${WORK_DIR}/installed/*)
@@ -49,7 +50,8 @@ file(GLOB headers RELATIVE ${SOURCE_DIR}/include ${SOURCE_DIR}/include/vetrasc/*
 list(TRANSFORM headers PREPEND ${INCLUDEDIR}/)
 file(GLOB pages RELATIVE ${SOURCE_DIR}/man ${SOURCE_DIR}/man/*.[1-9])
 list(TRANSFORM pages REPLACE "^(.*)\\.([1-9])$" "share/man/man\\2/\\1.\\2")
-foreach(file bin/vetrasc ${headers} ${pages} ${LIBDIR}/libvetrasc.a
+foreach(file bin/vetrasc ${headers} ${pages} ${LIBDIR}/libvetrasc.a ${LIBDIR}/libvetrasc.so.1
+        ${LIBDIR}/libvetrasc.so.${VERSION} lib/python3/dist-packages/vetrasc/__init__.py
         ${LIBDIR}/cmake/Vetrasc/VetrascConfig.cmake ${LIBDIR}/cmake/Vetrasc/VetrascScripts.cmake
         share/doc/vetrasc/copyright)
   if(NOT file IN_LIST packed)
