@@ -19,7 +19,9 @@ std::string FormatListing(std::string_view name, const std::vector<uint8_t>& byt
 std::string FormatListing(std::string_view name, const uint8_t* bytes, size_t size,
                           std::string_view script, const CompileResult& compiled) {
   const std::span<const uint8_t> file(bytes, size);
-  if (!std::ranges::equal(file, compiled.bytes)) return FormatListing(name, bytes, size);
+  if (!std::equal(file.begin(), file.end(), compiled.bytes.begin(), compiled.bytes.end())) {
+    return FormatListing(name, bytes, size);
+  }
   return FormatListingWith(name, file, ListStatements(script, compiled.statements));
 }
 

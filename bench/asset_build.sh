@@ -12,28 +12,11 @@ count=${1:-5000}
 rounds=${2:-5}
 jobs=$(nproc)
 
-(cd "$root" && cmake --workflow --preset release >/dev/null)
+source "$root/bench/asset_project.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --install "$root/build/release" --prefix "$work/prefix" >/dev/null
-
-# Folders of 100 scripts; each script's constants are its own, so that no two
-# compiled files are alike.
-mkdir -p "$work/assets"
-for ((i = 0; i < count; ++i)); do
-  folder="$work/assets/textures/group$((i / 100))"
-  ((i % 100)) || mkdir -p "$folder"
-  printf '%s\n' "# Generated script $i." "UserParams ScrollU, ScrollV, Sway;" "Input UV;" \
-    "Output TexCoord2;" "BeginScript" "Mat30 = Time * ScrollU + Sin(Time * 0.$i) * Sway;" \
-    "Mat31 = Time * ScrollV * $((i % 7 + 1));" "EndScript" >"$folder/script$i.txt"
-done
-cat >"$work/assets/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.25)
-project(assets NONE)
-find_package(Vetrasc 1 CONFIG REQUIRED)
-file(GLOB_RECURSE scripts RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} textures/*.txt)
-vetrasc_add_scripts(textures ALL SCRIPTS ${scripts})
-CMAKE
+install_release "$root" "$work/prefix"
+write_asset_project "$work/assets" "$count"
 
 build="$work/build"
 # Seconds, to the millisecond, that the command takes.

@@ -3,15 +3,20 @@
 #include "check/check_files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/warnings.h"
 #include "check/report.h"
 #include "check/text_position.h"
 #include "common/file_text.h"
+#include "common/output_file.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 // Passes each compiler diagnostic to the report as an error the moment it
@@ -41,13 +46,14 @@ class FileChecker {
  public:
   FileChecker(const CheckOptions& chosen, ReportWriter& writer) : options(chosen), report(writer) {}
 
-  // True when the script has no error, warnings under -Werror included.
-  bool Check(const std::string& text) {
+  // The compiled bytes when the script has no error (warnings under -Werror
+  // included); none when it has.
+  std::optional<std::vector<uint8_t>> Check(const std::string& text) {
     // The script ends at its first NUL, for the compiler and for the positions.
     const std::string_view script = std::string_view(text).substr(0, text.find('\0'));
     TextPositions positions(script);
     ErrorReporter errors(report, positions, totals);
-    const CheckResult result = CheckScript(script, &errors);
+    CheckResult result = CheckScript(script, &errors);
     bool clean = result.compile.succeeded;
     for (const Warning& warning : result.warnings) {
       if (!options.enabled[static_cast<size_t>(warning.kind)]) continue;
@@ -55,7 +61,8 @@ class FileChecker {
       clean = clean && !options.warningsAreErrors;
     }
     ++totals.files;
-    return clean;
+    if (!clean) return std::nullopt;
+    return std::move(result.compile.bytes);
   }
 
   const Totals& Counts() const { return totals; }
@@ -79,6 +86,22 @@ class FileChecker {
   Totals totals;
 };
 
+// Writes the compiled file through the writer vetrasc uses; false after a
+// message on `err`.
+bool WriteCompiled(const std::string& name, const std::vector<uint8_t>& bytes, FILE* err) {
+  switch (WriteOutputFile(name.c_str(), bytes.data(), bytes.size())) {
+    case OutputStatus::Written:
+      return true;
+    case OutputStatus::OpenFailed:
+      std::fprintf(err, "vetrasc-check: %s: cannot open for writing\n", name.c_str());
+      return false;
+    case OutputStatus::WriteFailed:
+      break;
+  }
+  std::fprintf(err, "vetrasc-check: %s: cannot write (the disk may be full)\n", name.c_str());
+  return false;
+}
+
 }  // namespace
 
 CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
@@ -95,8 +118,11 @@ CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
       continue;
     }
     report->BeginFile(file);
-    if (!checker.Check(text)) status = kCheckFailed;
+    const std::optional<std::vector<uint8_t>> compiled = checker.Check(text);
     report->EndFile();
+    if (!compiled || (options.output && !WriteCompiled(*options.output, *compiled, err))) {
+      status = kCheckFailed;
+    }
   }
   report->Finish(checker.Counts());
   if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -106,4 +132,4 @@ CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
   return status;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

@@ -7,12 +7,12 @@
 
 #include "common/command_line.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 enum LongOnlyKey { kFormatKey = kFirstLongOnlyKey, kListWarningsKey, kVersionKey };
 
-constexpr OptionRow kOptionRows[] = {
+constexpr GnuOption kOptionRows[] = {
     {"format", required_argument, kFormatKey, "FORMAT",
      "gnu: FILE:LINE:COLUMN: error: MESSAGE (the default)\n"
      "msvc: FILE(LINE,COLUMN): error: MESSAGE\n"
@@ -21,6 +21,9 @@ constexpr OptionRow kOptionRows[] = {
      "turn warning NAME on; -Wno-NAME turns it off,\n"
      "-Wall turns every one on, -Werror makes warnings errors"},
     {nullptr, no_argument, 'w', nullptr, "turn every warning off"},
+    {"output", required_argument, 'o', "FILE",
+     "write SCRIPT's compiled file to FILE, as vetrasc does,\n"
+     "when it has no error; takes one SCRIPT"},
     {"list-warnings", no_argument, kListWarningsKey, nullptr,
      "print the name of every warning and what it is about"},
     {"help", no_argument, 'h', nullptr, "print this help and exit"},
@@ -81,6 +84,9 @@ bool ApplyOption(int key, char** argv, CheckOptions& options, std::string& error
     case 'w':
       options.enabled = CheckOptions::Every(false);
       return true;
+    case 'o':
+      options.output = optarg;
+      return true;
     default:
       error = OptionError(key, argv);
       return false;
@@ -102,11 +108,16 @@ CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std
     error = "no script given";
     return CheckRequest::UsageError;
   }
+  if (options.output && options.files.size() > 1) {
+    error = "-o takes one script, not " + std::to_string(options.files.size());
+    return CheckRequest::UsageError;
+  }
   return CheckRequest::Run;
 }
 
 std::string CheckUsageText() {
   return "Usage: vetrasc-check [OPTION]... SCRIPT...\n"
+         "  or:  vetrasc-check [OPTION]... -o FILE SCRIPT\n"
          "Check Vetrasc scripts: print the compiler's errors, and warnings about what\n"
          "compiles but may not say what was meant, as lines an editor or IDE can follow.\n"
          "A SCRIPT of \"-\" is standard input.\n"
@@ -114,7 +125,8 @@ std::string CheckUsageText() {
          OptionHelp(kOptionRows) +
          "\n"
          "Exit status: 0 when no SCRIPT has an error, 1 when one has (warnings count\n"
-         "under -Werror) or a SCRIPT cannot be read, 2 for a usage error.\n";
+         "under -Werror), a SCRIPT cannot be read or FILE cannot be written, 2 for a\n"
+         "usage error.\n";
 }
 
 std::string WarningListText() {
@@ -128,4 +140,4 @@ std::string WarningListText() {
   return text;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

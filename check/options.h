@@ -3,12 +3,13 @@
 #define VETRASC_CHECK_OPTIONS_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/warnings.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 /// How diagnostics are printed.
 enum class OutputFormat {
@@ -21,6 +22,7 @@ struct CheckOptions {
   OutputFormat format = OutputFormat::Gnu;
   std::array<bool, kWarningKindCount> enabled = Every(true);  // by WarningKind
   bool warningsAreErrors = false;                             // -Werror
+  std::optional<std::string> output;  // -o: the compiled file to write, for the one script
   std::vector<std::string> files;
 
   static constexpr std::array<bool, kWarningKindCount> Every(bool on) {
@@ -35,7 +37,8 @@ enum class CheckRequest { Run, Help, Version, ListWarnings, UsageError };
 
 /// Parses the arguments with getopt_long, left to right, so a later -W or
 /// -w overrides an earlier one; options and scripts may come in any order,
-/// and "--" ends the options. A usage error sets `error`.
+/// and "--" ends the options; -o takes exactly one script. A usage error
+/// sets `error`.
 CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error);
 
 /// The text -h and --help print.
@@ -44,6 +47,6 @@ std::string CheckUsageText();
 /// The text --list-warnings prints: each name and what it is about.
 std::string WarningListText();
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check
 
 #endif  // VETRASC_CHECK_OPTIONS_H_

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 TextPosition TextPositions::At(size_t offset) {
   if (offset > text.size()) offset = text.size();
@@ -38,4 +38,4 @@ size_t TextPositions::EndOfLineBefore(int64_t back) const {
   return at;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 /// A place in a text: line and column both counted from 1, the column in bytes.
 struct TextPosition {
@@ -39,6 +39,6 @@ class TextPositions {
   size_t lineStart = 0;  // where the line holding `scanned` starts
 };
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check
 
 #endif  // VETRASC_CHECK_TEXT_POSITION_H_

@@ -30,5 +30,4 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VetrascConfigVersion.cmak
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/VetrascConfig.cmake
               ${PROJECT_BINARY_DIR}/VetrascConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/VetrascScripts.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/VetrascCompileScript.cmake
         DESTINATION ${VETRASC_PACKAGE_DIR} COMPONENT libvetrasc-dev)

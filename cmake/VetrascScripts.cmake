@@ -10,16 +10,20 @@
 # inside OUTPUT_DIRECTORY (default: the current binary directory; a relative
 # one is taken from there). Every script has a build rule of its own, so that
 # scripts compile in parallel and a change recompiles only its script; each
-# rule also depends on the vetrasc executable.
+# rule also depends on the program it runs. The output folders are made when
+# the project is configured.
 #
-# With CHECK, each rule first runs vetrasc-check on the script, by its full
-# path: its errors and warnings reach the build log as FILE:LINE:COLUMN lines
-# that IDEs follow, and a script with an error stops there. It needs the
-# target Vetrasc::check as well.
+# Each rule is one process: vetrasc-check -o OUTPUT SCRIPT, with both full
+# paths, which writes the bytes vetrasc writes and reports errors as
+# FILE:LINE:COLUMN lines that IDEs follow. With CHECK, its warnings reach the
+# build log too; without, they are turned off. Any file and folder names work.
 #
+# Where Vetrasc::check is not built (a source tree without nlohmann/json), the
+# rules run vetrasc itself, which prints "Line N:" lines and takes no CHECK.
 # The tool reads every word that starts with "/" as an option and splits names
-# at whitespace, so each rule runs it in the deepest folder that holds both the
-# script and its output, and passes both names relative to that folder.
+# at whitespace, so each rule then runs it in the deepest folder that holds
+# both the script and its output, and passes both names relative to that
+# folder, which must hold no whitespace.
 #
 # Needs the target Vetrasc::vetrasc, from find_package(Vetrasc) or from
 # Vetrasc's own build (add_subdirectory, FetchContent), and no language.
@@ -41,6 +45,7 @@ function(vetrasc_add_scripts target)
     message(FATAL_ERROR "vetrasc_add_scripts(${target} CHECK) needs the target Vetrasc::check, "
                         "vetrasc-check, which is built where nlohmann/json is found")
   endif()
+  _vetrasc_note_compiler()
   set(output_dir ${CMAKE_CURRENT_BINARY_DIR})
   if(DEFINED arg_OUTPUT_DIRECTORY)
     cmake_path(ABSOLUTE_PATH arg_OUTPUT_DIRECTORY BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -48,19 +53,40 @@ function(vetrasc_add_scripts target)
   endif()
 
   set(outputs "")
+  set(folders "")
   foreach(script IN LISTS arg_SCRIPTS)
     cmake_path(ABSOLUTE_PATH script BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
     _vetrasc_output_name(${script} ${output_dir} output)
     _vetrasc_claim_output(${target} ${script} ${output})
-    _vetrasc_add_script_rule(${script} ${output} "${arg_CHECK}")
+    if(TARGET Vetrasc::check)
+      _vetrasc_add_check_rule(${script} ${output} "${arg_CHECK}")
+    else()
+      _vetrasc_add_tool_rule(${script} ${output})
+    endif()
     list(APPEND outputs ${output})
+    cmake_path(GET output PARENT_PATH folder)
+    list(APPEND folders ${folder})
   endforeach()
+  list(REMOVE_DUPLICATES folders)
+  file(MAKE_DIRECTORY ${folders})
 
   set(all "")
   if(arg_ALL)
     set(all ALL)
   endif()
   add_custom_target(${target} ${all} DEPENDS ${outputs})
+endfunction()
+
+# Says once per configure when the rules run vetrasc for want of vetrasc-check.
+function(_vetrasc_note_compiler)
+  get_property(noted GLOBAL PROPERTY _vetrasc_compiler_noted)
+  if(noted OR TARGET Vetrasc::check)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY _vetrasc_compiler_noted TRUE)
+  message(STATUS "vetrasc_add_scripts: no vetrasc-check (it needs nlohmann/json), so vetrasc "
+                 "compiles the scripts: its messages name no file or column, and CHECK is "
+                 "unavailable")
 endfunction()
 
 # Sets `result` to the compiled file of the absolute `script` inside
@@ -111,9 +137,24 @@ function(_vetrasc_claim_output target script output)
   set_property(GLOBAL PROPERTY _vetrasc_output_${key} ${script})
 endfunction()
 
-# Adds the build rule that compiles the absolute `script` into `output`,
-# checked first when `check` is true.
-function(_vetrasc_add_script_rule script output check)
+# Adds the rule that compiles the absolute `script` into `output` with
+# vetrasc-check, its warnings shown when `check` is true.
+function(_vetrasc_add_check_rule script output check)
+  set(checker $<TARGET_FILE:Vetrasc::check>)
+  set(silence -w)
+  if(check)
+    set(silence "")
+  endif()
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${checker} ${silence} -o ${output} ${script}
+    DEPENDS ${script} ${checker}
+    COMMENT "Compiling texture script ${script}"
+    VERBATIM)
+endfunction()
+
+# Adds the rule that compiles the absolute `script` into `output` with vetrasc,
+# run where both can be named without a leading "/" or whitespace.
+function(_vetrasc_add_tool_rule script output)
   _vetrasc_common_folder(${script} ${output} folder)
   if(folder STREQUAL "")
     message(FATAL_ERROR "vetrasc_add_scripts: no folder holds both ${script} and ${output}, and "
@@ -124,23 +165,11 @@ function(_vetrasc_add_script_rule script output check)
   cmake_path(RELATIVE_PATH output BASE_DIRECTORY ${folder} OUTPUT_VARIABLE output_name)
   _vetrasc_check_word(${script_name} ${script})
   _vetrasc_check_word(${output_name} ${output})
-
   set(tool $<TARGET_FILE:Vetrasc::vetrasc>)
-  set(runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VetrascCompileScript.cmake)
-  set(commands "")
-  set(depends ${script} ${tool} ${runner})
-  if(check)
-    set(checker $<TARGET_FILE:Vetrasc::check>)
-    list(APPEND commands COMMAND ${checker} ${script})
-    list(APPEND depends ${checker})
-  endif()
-  list(APPEND commands
-    COMMAND ${CMAKE_COMMAND} -DVETRASC=${tool} -DSCRIPT=${script_name} -DOUTPUT=${output_name}
-            -DSHOWN=${script} -P ${runner})
   add_custom_command(OUTPUT ${output}
-    ${commands}
+    COMMAND ${tool} /file ${script_name} /out ${output_name}
     WORKING_DIRECTORY ${folder}
-    DEPENDS ${depends}
+    DEPENDS ${script} ${tool}
     COMMENT "Compiling texture script ${script}"
     VERBATIM)
 endfunction()
@@ -170,6 +199,7 @@ function(_vetrasc_check_word name path)
   string(REGEX MATCH "[${whitespace}]" blank "${name}")
   if(NOT blank STREQUAL "")
     message(FATAL_ERROR "vetrasc_add_scripts: vetrasc would be given \"${name}\" for ${path}, "
-                        "and it splits names at whitespace; rename the file or folder")
+                        "and it splits names at whitespace; rename the file or folder, or "
+                        "build vetrasc-check (it needs nlohmann/json), which takes any name")
   endif()
 endfunction()

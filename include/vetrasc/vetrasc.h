@@ -2,8 +2,9 @@
  * script text into a result, read its diagnostics, compiled bytes and source
  * map, then free it; verify and list compiled files. Linked from libvetrasc.a
  * or loaded at run time from libvetrasc.so.1, which exports these functions
- * and nothing else. No function keeps global state, so results on different threads are
- * independent; one result may be read from several threads at once. */
+ * and nothing else. No function keeps global state, so results on different
+ * threads are independent; one result may be read from several threads at
+ * once. */
 #ifndef VETRASC_VETRASC_H_
 #define VETRASC_VETRASC_H_
 

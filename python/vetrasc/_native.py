@@ -6,6 +6,10 @@ package, that is in the package's own folder and in the library folder of the
 prefix it was installed into; then by the system loader, under its SONAME.
 A library counts only when it is Vetrasc's, of this package's major version
 and at least its minor one.
+
+A module over C functions declares each as a Function with its ctypes types
+(as _compile.py does) and converts arguments with data_bytes and
+script_bytes; __init__.py exports what it offers.
 """
 
 import ctypes

@@ -178,11 +178,11 @@ static void TestListing(void) {
   CHECK(plain != NULL && strstr(plain, "  line ") == NULL);
   CHECK(plain != NULL && strstr(plain, "    0057  07 01 00 1d  move  Mat31, t1\n") != NULL);
   /* With the script, each statement above its code. */
-  char* annotated = vetrasc_listing(kSpeedFile, sizeof kSpeedFile, kSpeedScript,
-                                    strlen(kSpeedScript));
-  CHECK(annotated != NULL &&
-        strstr(annotated, "  line 4      Mat30 = Time * Speed;\n"
-                          "    0037  02 26 20 01  mul   t1, Time, Speed\n") != NULL);
+  char* annotated =
+      vetrasc_listing(kSpeedFile, sizeof kSpeedFile, kSpeedScript, strlen(kSpeedScript));
+  CHECK(annotated != NULL && strstr(annotated,
+                                    "  line 4      Mat30 = Time * Speed;\n"
+                                    "    0037  02 26 20 01  mul   t1, Time, Speed\n") != NULL);
   /* A script of other bytes is left out, and so is whatever follows a NUL. */
   const char other[] = "UserParams Speed; Input UV; Output TexCoord2; BeginScript EndScript";
   char* mismatched = vetrasc_listing(kSpeedFile, sizeof kSpeedFile, other, strlen(other));

@@ -51,10 +51,9 @@ CompileResult Read(const vetrasc_result* result) {
   CompileResult read;
   read.succeeded = vetrasc_result_succeeded(result) == 1;
   for (size_t i = 0; i < vetrasc_result_diagnostic_count(result); ++i) {
-    read.diagnostics.push_back({vetrasc_result_diagnostic_line(result, i),
-                                vetrasc_result_diagnostic_message(result, i),
-                                vetrasc_result_diagnostic_offset(result, i),
-                                vetrasc_result_diagnostic_length(result, i)});
+    read.diagnostics.push_back(
+        {vetrasc_result_diagnostic_line(result, i), vetrasc_result_diagnostic_message(result, i),
+         vetrasc_result_diagnostic_offset(result, i), vetrasc_result_diagnostic_length(result, i)});
   }
   for (size_t i = 0; i < vetrasc_result_statement_count(result); ++i) {
     read.statements.push_back(
@@ -69,9 +68,8 @@ CompileResult Read(const vetrasc_result* result) {
 }
 
 std::string Listing(const std::vector<uint8_t>& bytes, const std::string* script) {
-  const std::unique_ptr<char, StringFree> listing(
-      vetrasc_listing(bytes.data(), bytes.size(), script ? script->data() : nullptr,
-                      script ? script->size() : 0));
+  const std::unique_ptr<char, StringFree> listing(vetrasc_listing(
+      bytes.data(), bytes.size(), script ? script->data() : nullptr, script ? script->size() : 0));
   return listing ? listing.get() : "(NULL)";
 }
 
@@ -89,7 +87,9 @@ TEST(CorpusTest, CInterfaceGivesWhatCompileGives) {
     char reason[256];
     size_t offset = 1;
     EXPECT_EQ(vetrasc_verify_detailed(compiled.bytes.data(), compiled.bytes.size(), reason,
-                                      sizeof reason, &offset), 1) << reason;
+                                      sizeof reason, &offset),
+              1)
+        << reason;
     EXPECT_TRUE(Verify(compiled.bytes).ok);
     EXPECT_EQ(Listing(compiled.bytes, nullptr), FormatListing("", compiled.bytes));
     EXPECT_EQ(Listing(compiled.bytes, &text), FormatListing("", compiled.bytes, text, compiled));

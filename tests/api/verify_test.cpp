@@ -46,13 +46,13 @@ TEST_P(VerifyTest, GivesTheFirstBrokenRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VerifyTest,
-    testing::Values(
-        VerifyCase{"WellFormed", kSpeedScriptFile, true, "", 0},
-        VerifyCase{"Empty", {}, false, "file ends inside the version", 0},
-        VerifyCase{"Truncated", Bytes(kSpeedScriptFile.begin(), kSpeedScriptFile.end() - 2),
-                   false, "code size 24, but 22 bytes follow", 33},
-        VerifyCase{"UnknownOpcode", Changed(37, 10), false,
-                   "instruction 0 (10, 38, 32, 1): unknown opcode", 37}),
+    testing::Values(VerifyCase{"WellFormed", kSpeedScriptFile, true, "", 0},
+                    VerifyCase{"Empty", {}, false, "file ends inside the version", 0},
+                    VerifyCase{"Truncated",
+                               Bytes(kSpeedScriptFile.begin(), kSpeedScriptFile.end() - 2), false,
+                               "code size 24, but 22 bytes follow", 33},
+                    VerifyCase{"UnknownOpcode", Changed(37, 10), false,
+                               "instruction 0 (10, 38, 32, 1): unknown opcode", 37}),
     CaseName());
 
 TEST(VerifyTest, NoBytes) {

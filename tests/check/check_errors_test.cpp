@@ -12,7 +12,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -76,25 +76,29 @@ std::vector<PrintedError> PrintedErrors(const std::string& out, const std::strin
 }
 
 // vetrasc prints "Line N: message"; vetrasc-check the same messages in the
-// same order, on line N + 1, at the column of the compiler's offset.
-TEST(CheckErrorsTest, ErrorsAreTheCompilersInPlace) {
+// same order, on line N + 1, at the column of the compiler's offset, and with
+// -o writes the same file, or none when vetrasc writes none.
+TEST(CheckErrorsTest, ErrorsAndOutputAreTheCompilers) {
   ScopedTempDir dir;
   for (const std::filesystem::path& path : CorpusScripts()) {
     SCOPED_TRACE(path.filename().string());
     const std::string text = ReadWhole(path);
+    std::filesystem::remove(dir.Join("s.kvb"));
+    std::filesystem::remove(dir.Join("check.kvb"));
     // vetrasc takes relative names only.
     dir.WriteFile("s.txt", text);
     const RunResult vetrasc = RunVetrasc(dir.Path(), {"/file", "s.txt", "/out", "s.kvb"});
     RunRequest request;
     request.program = VETRASC_CHECK_EXECUTABLE;
-    request.args = {"s.txt"};
+    request.args = {"-o", "check.kvb", "s.txt"};
     request.dir = dir.Path();
     request.allowedStatuses = {0, 1};
     const RunResult check = RunProgram(request);
     EXPECT_EQ(check.status, vetrasc.status);
     EXPECT_EQ(PrintedErrors(check.out, "s.txt"), ExpectedErrors(text, vetrasc.out));
+    EXPECT_EQ(dir.ReadFile("check.kvb"), dir.ReadFile("s.kvb"));
   }
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check

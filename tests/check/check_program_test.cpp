@@ -1,5 +1,6 @@
 // Black-box tests of vetrasc-check: for each script, the exact lines it
 // prints; then its formats, options, exit statuses and files.
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 // Runs vetrasc-check in `dir`. A status other than 0, 1 or 2, or a run
@@ -476,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownShortOption", {"-x", "s.txt"}, "unknown option '-x'"},
         {"UnknownLongOption", {"--werror", "s.txt"}, "unknown option '--werror'"},
         {"ArgumentToFlag", {"--help=yes"}, "option '--help=yes' takes no argument"},
+        {"OutputForTwoScripts", {"-o", "s.kvb", "a.txt", "b.txt"}, "-o takes one script, not 2"},
+        {"MissingOutput", {"s.txt", "--output"}, "option '--output' needs an argument"},
     }),
     CaseName());
 
@@ -488,6 +491,80 @@ TEST(CheckProgramTest, DashDashEndsOptions) {
             Lines({"-w:5:1: warning: statement has no effect: it is only a name or a number "
                    "[-Wno-effect]",
                    "0 errors, 1 warning in 1 file"}));
+}
+
+struct OutputCase {
+  std::string name;
+  std::string script;
+  std::vector<std::string> args;  // before "-o s.kvb s.txt"
+  int status;
+  bool written;  // else the old s.kvb stays
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputTest : public testing::TestWithParam<OutputCase> {};
+
+// A written file holds exactly what vetrasc writes for the script.
+TEST_P(OutputTest, WritesWhatVetrascWritesOnlyWithoutErrors) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", GetParam().script);
+  dir.WriteFile("s.kvb", "old");
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"-o", "s.kvb", "s.txt"});
+  const RunResult result = RunCheck(dir.Path(), args);
+  EXPECT_EQ(result.status, GetParam().status);
+  EXPECT_EQ(result.err, "");
+  if (!GetParam().written) {
+    EXPECT_EQ(dir.ReadFile("s.kvb"), "old");
+    return;
+  }
+  RunVetrasc(dir.Path(), {"/file", "s.txt", "/out", "by_vetrasc.kvb"});
+  ASSERT_TRUE(dir.ReadFile("by_vetrasc.kvb"));
+  EXPECT_EQ(dir.ReadFile("s.kvb"), dir.ReadFile("by_vetrasc.kvb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputTest,
+    testing::ValuesIn(std::vector<OutputCase>{
+        {"Clean", Script("", "Mat00 = Time;\n"), {}, 0, true},
+        {"Warnings", kTwoWarnings, {}, 0, true},
+        {"EndsAtNul", Script("", "Mat00 = 1;\n") + '\0' + "garbage", {}, 0, true},
+        {"Error", kOneError, {}, 1, false},
+        {"WarningsUnderWerror", kTwoWarnings, {"-Werror"}, 1, false},
+        {"SilencedWarningsUnderWerror", kTwoWarnings, {"-Werror", "-w"}, 0, true},
+    }),
+    CaseName());
+
+// Names vetrasc cannot take: absolute, with spaces, starting with "/".
+TEST(CheckProgramTest, OutputTakesAnyName) {
+  ScopedTempDir dir;
+  const std::string script = dir.Join("my scripts/sky one.txt");
+  std::filesystem::create_directories(dir.Join("my scripts"));
+  std::filesystem::create_directories(dir.Join("compiled files"));
+  dir.WriteFile("my scripts/sky one.txt", kTwoWarnings);
+  const RunResult result =
+      RunCheck(".", {"--output", dir.Join("compiled files/sky one.kvb"), script});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            Lines({script + ":1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
+                   script + ":5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                   "0 errors, 2 warnings in 1 file"}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"compiled files", "compiled files/sky one.kvb",
+                                                  "my scripts", "my scripts/sky one.txt"}));
+}
+
+TEST(CheckProgramTest, OutputThatCannotBeWrittenFails) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", Script("", "Mat00 = 1;\n"));
+  const RunResult missing = RunCheck(dir.Path(), {"-o", "no/s.kvb", "s.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "vetrasc-check: no/s.kvb: cannot open for writing\n");
+  const RunResult full = RunCheck(dir.Path(), {"-o", "/dev/full", "s.txt"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "vetrasc-check: /dev/full: cannot write (the disk may be full)\n");
 }
 
 TEST(CheckProgramTest, ReportThatCannotBeWrittenFails) {
@@ -503,4 +580,4 @@ TEST(CheckProgramTest, ReportThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check

@@ -3,7 +3,7 @@
 
 #include "gtest/gtest.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 void ExpectAt(TextPositions& positions, size_t offset, int64_t line, size_t column) {
@@ -43,4 +43,4 @@ TEST(TextPositionTest, EndOfTextOnTheLastTokensLine) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check

@@ -2,7 +2,6 @@
 the system loader, every place tried named when none does; and the package
 as the packages install it, found without help."""
 
-import ctypes
 import os
 import pathlib
 import shutil
@@ -71,14 +70,15 @@ def test_every_place_is_named(tmp_path: pathlib.Path) -> None:
                   ).returncode == 0:
         pytest.skip("this machine's loader has a libvetrasc.so.1 of its own")
     package = package_copy(tmp_path, library=False)
-    ran = outside(tmp_path, FAILING)
-    assert ran.stdout.splitlines() == [
+    lines = outside(tmp_path, FAILING).stdout.splitlines()
+    assert lines[:4] == [
         "libvetrasc could not be loaded; tried:",
         "  VETRASC_LIBRARY: not set",
         "  {}: no such file".format(package / "libvetrasc.so.1"),
         "  {}: no such file".format(tmp_path / "nowhere" / "libvetrasc.so.1"),
-    ] + ran.stdout.splitlines()[4:], ran.stderr
-    assert ran.stdout.splitlines()[4].startswith("  libvetrasc.so.1 (the system loader): ")
+    ]
+    assert len(lines) == 5
+    assert lines[4].startswith("  libvetrasc.so.1 (the system loader): ")
 
 
 def test_library_of_an_older_minor_version_is_passed_over(tmp_path: pathlib.Path) -> None:
