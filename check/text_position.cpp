@@ -7,7 +7,10 @@ namespace vetrasc {
 
 TextPosition TextPositions::At(size_t offset) {
   if (offset > text.size()) offset = text.size();
-  if (offset < scanned) scanned = lines = lineStart = 0;
+  if (offset < scanned) {
+    scanned = lineStart = 0;
+    lines = 0;
+  }
   while (const void* found = std::memchr(text.data() + scanned, '\n', offset - scanned)) {
     lineStart = static_cast<size_t>(static_cast<const char*>(found) - text.data()) + 1;
     scanned = lineStart;
