@@ -65,7 +65,7 @@ constexpr uint32_t kParamNamesOffset = 7;
 // their count, and checks that every number is its position.
 #define VETRASC_ENUMERATOR(name, number, text) name,
 #define VETRASC_TEXT(name, number, text) text,
-#define VETRASC_CHECK_NUMBER(name, number, text) static_assert(name == (number));
+#define VETRASC_CHECK_NUMBER(name, number, text) static_assert((name) == (number));
 
 enum Opcode : uint8_t { VETRASC_OPCODES(VETRASC_ENUMERATOR) };
 /// Indexed by Opcode.
