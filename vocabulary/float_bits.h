@@ -1,4 +1,4 @@
-// A float's bits and back. std::bit_cast would do, but the libc++ that
+// A float's or a double's bits and back. std::bit_cast would do, but the libc++ that
 // emscripten ships (13) lacks it.
 #ifndef VETRASC_VOCABULARY_FLOAT_BITS_H_
 #define VETRASC_VOCABULARY_FLOAT_BITS_H_
@@ -9,6 +9,7 @@
 namespace vetrasc {
 
 static_assert(sizeof(float) == sizeof(uint32_t));
+static_assert(sizeof(double) == sizeof(uint64_t));
 
 inline uint32_t FloatBits(float value) {
   uint32_t bits;
@@ -18,6 +19,18 @@ inline uint32_t FloatBits(float value) {
 
 inline float FloatFromBits(uint32_t bits) {
   float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+inline uint64_t DoubleBits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+inline double DoubleFromBits(uint64_t bits) {
+  double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }

@@ -1,0 +1,21 @@
+// Reduction of a float argument by π/2: x = k·π/2 + r with |r| <= π/4, for
+// every finite float, 3.4e38 included.
+#ifndef VETRASC_RUNTIME_HALF_PI_REDUCTION_H_
+#define VETRASC_RUNTIME_HALF_PI_REDUCTION_H_
+
+#include "runtime/double_double.h"
+
+namespace vetrasc {
+
+struct HalfPiReduction {
+  int quadrant;      // k mod 4
+  DoubleDouble rest;  // r, with |lo| <= 2^-53 |hi|
+};
+
+/// Reduces the finite, non-negative `magnitude`. The rest's relative error is
+/// below 2^-62 (see the .cpp file); below 0.5 it is `magnitude` itself.
+HalfPiReduction ReduceByHalfPi(float magnitude);
+
+}  // namespace vetrasc
+
+#endif  // VETRASC_RUNTIME_HALF_PI_REDUCTION_H_
