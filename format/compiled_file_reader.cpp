@@ -22,7 +22,8 @@ CompiledFile CopyFields(const CompiledFileView& view) {
   file.outputForm = view.outputForm;
   file.flags = view.flags;
   file.constantCount = view.constantCount;
-  for (size_t i = 0; i < view.ConstantsRead(); ++i) file.constantBits.push_back(view.ConstantBits(i));
+  for (size_t i = 0; i < view.ConstantsRead(); ++i)
+    file.constantBits.push_back(view.ConstantBits(i));
   file.codeSize = view.codeSize;
   for (size_t i = 0; i < view.InstructionsRead(); ++i) file.code.push_back(view.Instruction(i));
   file.inputSourceOffset = view.inputSourceOffset;

@@ -89,7 +89,8 @@ class CompiledFileView::Reader {
   bool ReadName() {
     const void* nul = std::memchr(bytes.data() + offset, '\0', Left());
     if (nul == nullptr) return Stop(offset, "parameter name without a NUL");
-    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data()) - offset;
+    const size_t length =
+        static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data()) - offset;
     file.params[file.paramsRead++] = {offset, length};
     offset += length + 1;
     return true;

@@ -67,9 +67,9 @@ Matrix Program::Evaluate(const Inputs& inputs) const {
 
 Matrix Program::EvaluateTraced(const Inputs& inputs, TraceStep* trace) const {
   Matrix matrix;
-  vetrasc::Evaluate(*program,
-                    {inputs.time, inputs.elapsed, inputs.parameters.data(), inputs.levelOffset.data()},
-                    matrix.data(), trace);
+  vetrasc::Evaluate(
+      *program, {inputs.time, inputs.elapsed, inputs.parameters.data(), inputs.levelOffset.data()},
+      matrix.data(), trace);
   return matrix;
 }
 

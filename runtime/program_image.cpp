@@ -17,7 +17,8 @@ size_t NamesSize(const CompiledFileView& view) {
 }
 
 void SetStart(const CompiledFileView& view, float (&start)[kRegisterCount]) {
-  for (uint32_t i = 0; i < kMatrixRows; ++i) start[kFirstMatrixRegister + i * (kMatrixColumns + 1)] = 1;
+  for (uint32_t i = 0; i < kMatrixRows; ++i)
+    start[kFirstMatrixRegister + i * (kMatrixColumns + 1)] = 1;
   for (size_t i = 0; i < view.ConstantsRead(); ++i) {
     start[kFirstConstantRegister + i] = view.Constant(i);
   }
@@ -36,8 +37,7 @@ void Fill(const CompiledFileView& view, vetrasc_program& program) {
   for (size_t i = 0; i < view.InstructionsRead(); ++i) {
     new (code + i) CompiledInstruction(view.Instruction(i));
   }
-  std::memcpy(program.Names(), view.Bytes().data() + kParamNamesOffset,
-              NamesSize(view));
+  std::memcpy(program.Names(), view.Bytes().data() + kParamNamesOffset, NamesSize(view));
 }
 
 }  // namespace

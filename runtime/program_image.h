@@ -27,7 +27,9 @@ struct vetrasc_program {
   const vetrasc::CompiledInstruction* Code() const {
     return reinterpret_cast<const vetrasc::CompiledInstruction*>(this + 1);
   }
-  vetrasc::CompiledInstruction* Code() { return reinterpret_cast<vetrasc::CompiledInstruction*>(this + 1); }
+  vetrasc::CompiledInstruction* Code() {
+    return reinterpret_cast<vetrasc::CompiledInstruction*>(this + 1);
+  }
   const char* Names() const { return reinterpret_cast<const char*>(Code() + instructionCount); }
   char* Names() { return reinterpret_cast<char*>(Code() + instructionCount); }
   /// Declared parameter `index`'s name, or null out of range.

@@ -39,7 +39,8 @@ class OperationTest : public testing::TestWithParam<Operation> {};
 
 TEST_P(OperationTest, GivesTheseBits) {
   const Operation& row = GetParam();
-  const Program program = LoadScript(ScriptWithBody(std::string("Mat00 = ") + row.expression + ";"));
+  const Program program =
+      LoadScript(ScriptWithBody(std::string("Mat00 = ") + row.expression + ";"));
   EXPECT_EQ(Bits(program.Evaluate(At(0, row.a, row.b))[0]), Bits(row.expected));
 }
 
@@ -141,7 +142,8 @@ TEST(EvaluationTest, StartsFromTheIdentity) {
 TEST(EvaluationTest, MatrixIsRowMajor) {
   const Program program = LoadScript(ScriptWithBody(
       "Mat00 = 0; Mat01 = 1; Mat02 = 2; Mat03 = 3; Mat10 = 4; Mat11 = 5; Mat12 = 6; Mat13 = 7;"
-      "Mat20 = 8; Mat21 = 9; Mat22 = 10; Mat23 = 11; Mat30 = 12; Mat31 = 13; Mat32 = 14; Mat33 = 15;"));
+      "Mat20 = 8; Mat21 = 9; Mat22 = 10; Mat23 = 11; Mat30 = 12; Mat31 = 13; Mat32 = 14; Mat33 = "
+      "15;"));
   EXPECT_EQ(Rows(program.Evaluate({})), "0 1 2 3 / 4 5 6 7 / 8 9 10 11 / 12 13 14 15");
 }
 
@@ -162,7 +164,8 @@ TEST(EvaluationTest, ReadsEachInputFromItsRegister) {
 }
 
 TEST(EvaluationTest, StatementsSeeEarlierWrites) {
-  const Program program = LoadScript(ScriptWithBody("Mat00 = 2; Mat01 = Mat00 * 3; Mat00 = Mat01 + Mat00;"));
+  const Program program =
+      LoadScript(ScriptWithBody("Mat00 = 2; Mat01 = Mat00 * 3; Mat00 = Mat01 + Mat00;"));
   EXPECT_EQ(Rows(program.Evaluate({})), "8 6 0 0 / 0 1 0 0 / 0 0 1 0 / 0 0 0 1");
 }
 
@@ -174,8 +177,8 @@ TEST(EvaluationTest, NothingCarriesOverToTheNextEvaluation) {
 }
 
 TEST(EvaluationTest, AssigningTimeChangesItForTheRestOfThatEvaluation) {
-  const Program program =
-      LoadScript(ScriptWithBody("Mat00 = Time; Time = Time + 10; Mat01 = Time; Sin(Time = 3); Mat02 = Time;"));
+  const Program program = LoadScript(
+      ScriptWithBody("Mat00 = Time; Time = Time + 10; Mat01 = Time; Sin(Time = 3); Mat02 = Time;"));
   const Inputs inputs = At(2);
   EXPECT_EQ(Rows(program.Evaluate(inputs)), "2 12 3 0 / 0 1 0 0 / 0 0 1 0 / 0 0 0 1");
   EXPECT_EQ(Rows(program.Evaluate(inputs)), "2 12 3 0 / 0 1 0 0 / 0 0 1 0 / 0 0 0 1");
@@ -184,7 +187,8 @@ TEST(EvaluationTest, AssigningTimeChangesItForTheRestOfThatEvaluation) {
 
 TEST(EvaluationTest, TraceRecordsOperandsAndResults) {
   // t1 = Time * a; Mat30 = t1; t1 = Sin(Time); t1 = t1 * 0.5; t1 = t1 + 0.5; Mat31 = t1.
-  const Program program = LoadScript(ScriptWithBody("Mat30 = Time * a; Mat31 = Sin(Time) * 0.5 + 0.5;"));
+  const Program program =
+      LoadScript(ScriptWithBody("Mat30 = Time * a; Mat31 = Sin(Time) * 0.5 + 0.5;"));
   ASSERT_EQ(program.InstructionCount(), 6u);
   std::vector<TraceStep> trace(program.InstructionCount());
   const Matrix matrix = program.EvaluateTraced(At(2, 90), trace.data());
@@ -195,10 +199,10 @@ TEST(EvaluationTest, TraceRecordsOperandsAndResults) {
                     FormatFloat(step.right) + " -> " + FormatFloat(step.result));
   }
   // sin(2) is 0x3f68c7b7.
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "2 2 90 -> 180", "7 180 0 -> 180", "5 2 0 -> 0.9092974",
-                       "2 0.9092974 0.5 -> 0.4546487", "0 0.4546487 0.5 -> 0.95464873",
-                       "7 0.95464873 0 -> 0.95464873"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"2 2 90 -> 180", "7 180 0 -> 180",
+                                             "5 2 0 -> 0.9092974", "2 0.9092974 0.5 -> 0.4546487",
+                                             "0 0.4546487 0.5 -> 0.95464873",
+                                             "7 0.95464873 0 -> 0.95464873"}));
   EXPECT_EQ(trace[2].a, kFunctionSin);
   EXPECT_EQ(trace[5].dest, 29);  // Mat31
 }

@@ -17,7 +17,8 @@ namespace vetrasc {
 namespace {
 
 Program LoadExample(const char* name) {
-  const std::optional<std::string> text = FileContents(std::string(VETRASC_EXAMPLES_DIR) + "/" + name);
+  const std::optional<std::string> text =
+      FileContents(std::string(VETRASC_EXAMPLES_DIR) + "/" + name);
   EXPECT_TRUE(text.has_value()) << name;
   return LoadScript(text.value_or(""));
 }
@@ -85,21 +86,30 @@ TEST(ExampleMatricesTest, RotateTurnsAboutTheCentre) {
   // A quarter turn: DegToRad(90) = 0x3fc90fdb, π/2 rounded up; its cosine is
   // -4.371139e-08 (0xb33bbd2e), its sine 1. Mat30 = 0.5 + 2.2e-08 (lost) + 0.5;
   // Mat31 = 0 - 0.5 × Mat00.
-  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(1, 90))),
-            Expected({{0, 0xb33bbd2e}, {1, 0x3f800000}, {4, 0xbf800000}, {5, 0xb33bbd2e},
-                      {12, 0x3f800000}, {13, 0x32bbbd2e}}));
+  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(1, 90))), Expected({{0, 0xb33bbd2e},
+                                                                {1, 0x3f800000},
+                                                                {4, 0xbf800000},
+                                                                {5, 0xb33bbd2e},
+                                                                {12, 0x3f800000},
+                                                                {13, 0x32bbbd2e}}));
   // The same angle from another time and speed.
   EXPECT_EQ(rotate.Evaluate(RotateAt(3, 30)), rotate.Evaluate(RotateAt(1, 90)));
   // A half turn: π rounded, 0x40490fdb: cosine -1, sine -8.742278e-08.
   // Mat30 = 1 - 4.4e-08, rounded down to 0x3f7fffff; Mat31 = 0.5 + 4.4e-08
   // rounds up to 0.5 + 2^-24, and adding 0.5 ties back to 1.
-  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(2, 90))),
-            Expected({{0, 0xbf800000}, {1, 0xb3bbbd2e}, {4, 0x33bbbd2e}, {5, 0xbf800000},
-                      {12, 0x3f7fffff}, {13, 0x3f800000}}));
+  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(2, 90))), Expected({{0, 0xbf800000},
+                                                                {1, 0xb3bbbd2e},
+                                                                {4, 0x33bbbd2e},
+                                                                {5, 0xbf800000},
+                                                                {12, 0x3f7fffff},
+                                                                {13, 0x3f800000}}));
   // An eighth: cosine and sine both 0x3f3504f3.
-  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(0.5f, 90))),
-            Expected({{0, 0x3f3504f3}, {1, 0x3f3504f3}, {4, 0xbf3504f3}, {5, 0x3f3504f3},
-                      {12, 0x3f000000}, {13, 0xbe5413cc}}));
+  EXPECT_EQ(Actual(rotate.Evaluate(RotateAt(0.5f, 90))), Expected({{0, 0x3f3504f3},
+                                                                   {1, 0x3f3504f3},
+                                                                   {4, 0xbf3504f3},
+                                                                   {5, 0x3f3504f3},
+                                                                   {12, 0x3f000000},
+                                                                   {13, 0xbe5413cc}}));
 }
 
 TEST(ExampleMatricesTest, RotateKeepsTheCentreFixed) {
@@ -108,7 +118,8 @@ TEST(ExampleMatricesTest, RotateKeepsTheCentreFixed) {
   EXPECT_EQ(TransformUv(rotate, rotate.Evaluate(RotateAt(1, 90)), {0.5f, 0.5f}),
             (std::vector<float>{0.5f, 0.5f}));
   for (float time = 0; time < 10; time += 0.375f) {
-    const std::vector<float> centre = TransformUv(rotate, rotate.Evaluate(RotateAt(time, 37)), {0.5f, 0.5f});
+    const std::vector<float> centre =
+        TransformUv(rotate, rotate.Evaluate(RotateAt(time, 37)), {0.5f, 0.5f});
     EXPECT_NEAR(centre[0], 0.5f, 2e-7f) << time;
     EXPECT_NEAR(centre[1], 0.5f, 2e-7f) << time;
   }
@@ -126,13 +137,13 @@ TEST(ExampleMatricesTest, ProjectorScalesAndFollowsTheLevel) {
   inputs.levelOffset = {1, 2, 3};
   // Elapsed 0: 2 × (1 + 0 × 0.5) = 2; Mat30 = 0.5 + 1, Mat31 = 0.5 + 3.
   const Matrix still = projector.Evaluate(inputs);
-  EXPECT_EQ(Actual(still), Expected({{0, 0x40000000}, {5, 0xc0000000}, {12, 0x3fc00000},
-                                     {13, 0x40600000}}));
+  EXPECT_EQ(Actual(still),
+            Expected({{0, 0x40000000}, {5, 0xc0000000}, {12, 0x3fc00000}, {13, 0x40600000}}));
   // Elapsed π/2 rounded: SqrSin is 1, so 2 × 1.5 = 3.
   inputs.elapsed = FloatFromBits(0x3fc90fdb);
   const Matrix pulsed = projector.Evaluate(inputs);
-  EXPECT_EQ(Actual(pulsed), Expected({{0, 0x40400000}, {5, 0xc0400000}, {12, 0x3fc00000},
-                                      {13, 0x40600000}}));
+  EXPECT_EQ(Actual(pulsed),
+            Expected({{0, 0x40400000}, {5, 0xc0400000}, {12, 0x3fc00000}, {13, 0x40600000}}));
   // w' = 1: (x', y', z') = (3x + 1.5, -3y + 3.5, z).
   std::vector<float> out(3);
   const float position[] = {1, 2, 5};

@@ -43,22 +43,25 @@ int Mismatches(int count, Draw next) {
 
 TEST(FloatModuloTest, MatchesFmodOnRandomBits) {
   std::mt19937 random(20);
-  EXPECT_EQ(Mismatches(200000, [&] {
-              return std::pair(FloatFromBits(static_cast<uint32_t>(random())),
-                               FloatFromBits(static_cast<uint32_t>(random())));
-            }),
+  EXPECT_EQ(Mismatches(200000,
+                       [&] {
+                         return std::pair(FloatFromBits(static_cast<uint32_t>(random())),
+                                          FloatFromBits(static_cast<uint32_t>(random())));
+                       }),
             0);
 }
 
 TEST(FloatModuloTest, MatchesFmodOnCloseMagnitudes) {
   std::mt19937 random(21);
-  EXPECT_EQ(Mismatches(200000, [&] {
-              const uint32_t x = static_cast<uint32_t>(random());
-              // Within 2^23 units in the last place of |x|, either sign.
-              const uint32_t y = ((x & 0x7fffffff) + (random() & 0x00ffffff) - 0x00800000) |
-                                 (static_cast<uint32_t>(random()) & 0x80000000);
-              return std::pair(FloatFromBits(x), FloatFromBits(y));
-            }),
+  EXPECT_EQ(Mismatches(200000,
+                       [&] {
+                         const uint32_t x = static_cast<uint32_t>(random());
+                         // Within 2^23 units in the last place of |x|, either sign.
+                         const uint32_t y =
+                             ((x & 0x7fffffff) + (random() & 0x00ffffff) - 0x00800000) |
+                             (static_cast<uint32_t>(random()) & 0x80000000);
+                         return std::pair(FloatFromBits(x), FloatFromBits(y));
+                       }),
             0);
 }
 

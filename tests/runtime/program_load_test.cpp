@@ -49,13 +49,16 @@ Verdicts Judge(const Bytes& bytes) {
     verdicts.verifier = problem.reason + " at offset " + std::to_string(problem.offset);
   }
   const ProgramLoad load = Program::Load(bytes.data(), bytes.size());
-  if (!load) verdicts.load = std::string(load.Reason()) + " at offset " + std::to_string(load.offset);
+  if (!load)
+    verdicts.load = std::string(load.Reason()) + " at offset " + std::to_string(load.offset);
   char message[200];
   vetrasc_verify(bytes.data(), bytes.size(), message, sizeof message);
   verdicts.verifyMessage = message;
-  vetrasc_program* program = vetrasc_program_load(bytes.data(), bytes.size(), message, sizeof message);
+  vetrasc_program* program =
+      vetrasc_program_load(bytes.data(), bytes.size(), message, sizeof message);
   verdicts.loadMessage = message;
-  if ((program != nullptr) != load.program.has_value()) verdicts.loadMessage += " (C and C++ differ)";
+  if ((program != nullptr) != load.program.has_value())
+    verdicts.loadMessage += " (C and C++ differ)";
   vetrasc_program_free(program);
   return verdicts;
 }
@@ -140,7 +143,8 @@ TEST(ProgramLoadTest, ProgramsMoveAndOutliveTheirBytes) {
   EXPECT_EQ(kept->ParameterName(0), "Speed");
   Program moved = std::move(*kept);
   EXPECT_EQ(moved.Evaluate(At(2, 3))[12], 6);
-  moved = LoadScript("UserParams Rate; Input UV; Output TexCoord3; BeginScript Mat30 = Rate; EndScript");
+  moved = LoadScript(
+      "UserParams Rate; Input UV; Output TexCoord3; BeginScript Mat30 = Rate; EndScript");
   EXPECT_EQ(moved.ParameterName(0), "Rate");
   EXPECT_EQ(moved.Evaluate(At(0, 7))[12], 7);
 }
@@ -149,7 +153,8 @@ TEST(ProgramLoadTest, CInterfaceArguments) {
   char message[100] = "untouched";
   EXPECT_EQ(vetrasc_program_load(nullptr, 1, message, sizeof message), nullptr);
   EXPECT_STREQ(message, "offset 0: no bytes");
-  vetrasc_program* program = vetrasc_program_load(kSpeedScriptFile.data(), kSpeedScriptFile.size(), nullptr, 0);
+  vetrasc_program* program =
+      vetrasc_program_load(kSpeedScriptFile.data(), kSpeedScriptFile.size(), nullptr, 0);
   ASSERT_NE(program, nullptr);
   EXPECT_STREQ(vetrasc_program_parameter_name(program, 0), "Speed");
   EXPECT_EQ(vetrasc_program_parameter_name(program, 1), nullptr);

@@ -17,7 +17,8 @@ Program LoadScript(std::string_view script) {
   EXPECT_TRUE(load) << load.Reason();
   if (load) return std::move(*load.program);
   // The empty script, so that a failed row goes on to its other checks.
-  const CompileResult empty = Compile("UserParams; Input UV; Output TexCoord2; BeginScript EndScript");
+  const CompileResult empty =
+      Compile("UserParams; Input UV; Output TexCoord2; BeginScript EndScript");
   return std::move(*Program::Load(empty.bytes.data(), empty.bytes.size()).program);
 }
 
