@@ -29,17 +29,17 @@ int Run(int argc, char** argv) {
   vetrasc::RunOptions options;
   std::string error;
   switch (vetrasc::ParseRunOptions(argc, argv, options, error)) {
-    case vetrasc::RunRequest::kHelp:
+    case vetrasc::RunnerRequest::kHelp:
       std::fputs(vetrasc::RunUsageText().c_str(), stdout);
       return Finish(vetrasc::kRunOk);
-    case vetrasc::RunRequest::kVersion:
+    case vetrasc::RunnerRequest::kVersion:
       std::printf("vetrasc-run %s\n", vetrasc::Version());
       return Finish(vetrasc::kRunOk);
-    case vetrasc::RunRequest::kUsageError:
+    case vetrasc::RunnerRequest::kUsageError:
       std::fprintf(stderr, "vetrasc-run: %s\nTry 'vetrasc-run --help' for more information.\n",
                    error.c_str());
       return vetrasc::kRunUsage;
-    case vetrasc::RunRequest::kRun:
+    case vetrasc::RunnerRequest::kRun:
       break;
   }
   // Compiled files are bytes; JSON is data for other programs: on Windows,

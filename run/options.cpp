@@ -174,17 +174,17 @@ bool CheckCombination(int argc, char** argv, RunOptions& options, bool stepGiven
 
 }  // namespace
 
-RunRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error) {
+RunnerRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error) {
   const OptionReader reader(kOptionRows);
   bool stepGiven = false;
   for (int key; (key = reader.Next(argc, argv)) != -1;) {
-    if (key == 'h') return RunRequest::kHelp;
-    if (key == kVersionKey) return RunRequest::kVersion;
+    if (key == 'h') return RunnerRequest::kHelp;
+    if (key == kVersionKey) return RunnerRequest::kVersion;
     stepGiven = stepGiven || key == kStepKey;
-    if (!ApplyOption(key, argv, options, error)) return RunRequest::kUsageError;
+    if (!ApplyOption(key, argv, options, error)) return RunnerRequest::kUsageError;
   }
-  return CheckCombination(argc, argv, options, stepGiven, error) ? RunRequest::kRun
-                                                                 : RunRequest::kUsageError;
+  return CheckCombination(argc, argv, options, stepGiven, error) ? RunnerRequest::kRun
+                                                                 : RunnerRequest::kUsageError;
 }
 
 std::string RunUsageText() {

@@ -31,11 +31,11 @@ struct RunOptions {
 };
 
 /// How the command line asks the program to go on.
-enum class RunRequest { kRun, kHelp, kVersion, kUsageError };
+enum class RunnerRequest { kRun, kHelp, kVersion, kUsageError };
 
 /// Parses the arguments with getopt_long; options and the file may come in
 /// any order, and "--" ends the options. A usage error sets `error`.
-RunRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
+RunnerRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
 
 /// The text -h and --help print.
 std::string RunUsageText();
