@@ -43,9 +43,15 @@ void Run(benchmark::State& state, const std::vector<float>& inputs) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * inputs.size()));
 }
 
-float LibrarySin(float x) { return std::sin(x); }
-float LibraryCos(float x) { return std::cos(x); }
-float LibraryTan(float x) { return std::tan(x); }
+float LibrarySin(float x) {
+  return std::sin(x);
+}
+float LibraryCos(float x) {
+  return std::cos(x);
+}
+float LibraryTan(float x) {
+  return std::tan(x);
+}
 
 template <float (*function)(float)>
 void Everyday(benchmark::State& state) {

@@ -105,8 +105,8 @@ void CheckInput(const Function& function, uint32_t bits, Counts& counts) {
   }
   if (got != expected) {
     ++counts.wrong;
-    std::printf("  %s(%a) [0x%08" PRIx32 "]: 0x%08" PRIx32 ", not 0x%08" PRIx32 "\n",
-                function.name, x, bits, got, expected);
+    std::printf("  %s(%a) [0x%08" PRIx32 "]: 0x%08" PRIx32 ", not 0x%08" PRIx32 "\n", function.name,
+                x, bits, got, expected);
   }
 }
 
@@ -130,10 +130,11 @@ bool CheckFunction(const Function& function) {
     total.filterChecks += counts.filterChecks;
     total.filterMisses += counts.filterMisses;
   }
-  std::printf("%s: 4294967296 inputs, %" PRIu64 " wrong, %" PRIu64 " MPFR calls, %.1f s"
+  std::printf("%s: 4294967296 inputs, %" PRIu64 " wrong, %" PRIu64
+              " MPFR calls, %.1f s"
               " (filter checked on %" PRIu64 ": %" PRIu64 " wrong)\n",
-              function.name, total.wrong, total.mpfrCalls, SecondsSince(start),
-              total.filterChecks, total.filterMisses);
+              function.name, total.wrong, total.mpfrCalls, SecondsSince(start), total.filterChecks,
+              total.filterMisses);
   std::fflush(stdout);
   return total.wrong == 0 && total.filterMisses == 0;
 }
@@ -150,8 +151,7 @@ void PrintHardCases(const Function& function) {
     for (uint64_t bits = first; bits < end; ++bits) {
       const float x = FloatFromBits(static_cast<uint32_t>(bits));
       if (NearRoundingBoundary(function.id, x)) {
-        perThread[t].push_back(
-            {static_cast<uint32_t>(bits), FloatBits(MpfrTrig(function.id, x))});
+        perThread[t].push_back({static_cast<uint32_t>(bits), FloatBits(MpfrTrig(function.id, x))});
       }
     }
   });
@@ -202,7 +202,10 @@ int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     return Usage(stdout, 0);
   }
-  if (argc > 2 || (argc == 2 && !hardCases)) return Usage(stderr, 2);
+  if (argc > 2 || (argc == 2 && !hardCases)) {
+    std::fprintf(stderr, "trig_exhaustive: unexpected argument '%s'\n", argv[argc - 1]);
+    return Usage(stderr, 2);
+  }
   if (!mpfr_buildopt_tls_p()) {
     std::fprintf(stderr, "trig_exhaustive: this MPFR is not thread-safe\n");
     return 1;
@@ -222,4 +225,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace vetrasc::bench
 
-int main(int argc, char** argv) { return vetrasc::bench::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return vetrasc::bench::Run(argc, argv);
+}

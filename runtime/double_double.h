@@ -37,8 +37,7 @@ inline DoubleDouble TwoProduct(double a, double b) {
   const double product = a * b;
   const DoubleDouble x = Split(a);
   const DoubleDouble y = Split(b);
-  const double error =
-      ((x.hi * y.hi - product) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
+  const double error = ((x.hi * y.hi - product) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
   return {product, error};
 }
 

@@ -12,9 +12,9 @@
 //
 // The error bound: over all floats >= 0.5, |f| > 2^-30 (the closest to a
 // multiple of π/2 is 0x1.f37c8ap+95, with |f| = 2^-29.86, found by a sweep of
-// all of them), so the window's 2^-102 is below 2^-72 of f. Keeping f's top 64 bits adds
-// 2^-63, the product by π/2 in double-double about 2^-104: r is within
-// 2^-62 |r| of x - k·π/2.
+// all of them), so the window's 2^-102 is below 2^-72 of f. Keeping f's top
+// 64 bits adds 2^-63, the product by π/2 in double-double about 2^-104: r is
+// within 2^-62 |r| of x - k·π/2.
 #include "runtime/half_pi_reduction.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 namespace vetrasc {
 
 struct HalfPiReduction {
-  int quadrant;      // k mod 4
+  int quadrant;       // k mod 4
   DoubleDouble rest;  // r, with |lo| <= 2^-53 |hi|
 };
 

@@ -8,13 +8,14 @@
 // The error bound, with u = 2^-53 and r within 2^-62 |r| of the true rest:
 // - sin: hi = r.hi; lo = r.hi·z·S(z) + r.lo·(1 - z/2), z = r.hi². The first
 //   term, at most 0.103|r|, carries about 5.2u of its size (z, two products,
-//   S's rounded coefficients and Horner's sums); r.lo's term is within 0.02u|r|
+//   S's rounded coefficients and its sums); r.lo's term is within 0.02u|r|
 //   of r.lo·cos(r.hi); their sum rounds by 0.103u|r|. In all 0.66u|r|, and
 //   |sin r| >= 0.9|r|: 0.73u.
 // - cos: z = r.hi² exactly by TwoProduct, 1 - z/2 exactly as hi plus its
 //   error; the rest, z²C(z) <= 0.016 and the r.lo terms, carries 0.2u
 //   absolute, and |cos r| >= 0.7: 0.3u.
-// - tan: the ratio of the two, normalised, adds 0.01u to their sum: 1.05u.
+// - tan: the ratio of the two, normalised, adds 0.01u to the sum of their
+//   errors: 1.05u.
 // The Taylor series stop where the next term is below 2^-63 of the value.
 // Rounding hi + lo to y adds half a unit in y's last place (ulp), and 1.05u
 // of the value is below 1.05 ulp: the exact value is within 1.55 ulp of y.
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <span>
 
 #include "vocabulary/float_bits.h"
@@ -42,25 +42,27 @@ constexpr uint64_t kSlack = 2;
 // S(z) = (sin r - r)/r³ and C(z) = (cos r - 1 + z/2)/z², z = r², as Taylor
 // series: ∓1/n! rounded to double (MPFR).
 constexpr double kSinSeries[] = {
-    -0x1.5555555555555p-3,  0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
-    0x1.71de3a556c734p-19,  -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
-    -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,
+    -0x1.5555555555555p-3,  0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13, 0x1.71de3a556c734p-19,
+    -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33, -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,
 };
 constexpr double kCosSeries[] = {
-    0x1.5555555555555p-5,   -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,
-    -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29,  -0x1.93974a8c07c9dp-37,
-    0x1.ae7f3e733b81fp-45,  -0x1.6827863b97d97p-53,
+    0x1.5555555555555p-5,  -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16, -0x1.27e4fb7789f5cp-22,
+    0x1.1eed8eff8d898p-29, -0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-45, -0x1.6827863b97d97p-53,
 };
 
-double Horner(std::span<const double> series, double z) {
-  double sum = series.back();
-  for (size_t i = series.size() - 1; i-- > 0;) sum = series[i] + z * sum;
-  return sum;
+// series[0] + z·series[1] + z²·series[2] + ..., the part after series[0]
+// in Estrin's scheme: its pairs in parallel, for the latency.
+double Series(const double (&series)[8], double z) {
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double tail = (series[1] + z * series[2]) + z2 * (series[3] + z * series[4]) +
+                      z4 * ((series[5] + z * series[6]) + z2 * series[7]);
+  return series[0] + z * tail;
 }
 
 DoubleDouble SinKernel(DoubleDouble r) {
   const double z = r.hi * r.hi;
-  return {r.hi, r.hi * z * Horner(kSinSeries, z) + r.lo * (1.0 - 0.5 * z)};
+  return {r.hi, r.hi * z * Series(kSinSeries, z) + r.lo * (1.0 - 0.5 * z)};
 }
 
 DoubleDouble CosKernel(DoubleDouble r) {
@@ -68,13 +70,17 @@ DoubleDouble CosKernel(DoubleDouble r) {
   const DoubleDouble one = FastTwoSum(1.0, -0.5 * z.hi);
   // cos(hi + lo) - cos(hi) = -lo·sin(hi), to far below u.
   const double rLoTerm = r.hi * r.lo * (1.0 - z.hi * (1.0 / 6.0));
-  const double series = z.hi * z.hi * Horner(kCosSeries, z.hi);
+  const double series = z.hi * z.hi * Series(kCosSeries, z.hi);
   return {one.hi, one.lo + (series - (0.5 * z.lo + rLoTerm))};
 }
 
-DoubleDouble Normalize(DoubleDouble a) { return FastTwoSum(a.hi, a.lo); }
+DoubleDouble Normalize(DoubleDouble a) {
+  return FastTwoSum(a.hi, a.lo);
+}
 
-DoubleDouble Negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
+DoubleDouble Negate(DoubleDouble a) {
+  return {-a.hi, -a.lo};
+}
 
 // a/b for normalised a and b, to a few u² (Dekker's division).
 DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {
@@ -185,6 +191,14 @@ constexpr HardCase kTanHardCases[] = {
     {0x7dae7426, 0x3f4ac6db},  // tan(0x1.5ce84cp+124) = 0x1.958db6p-1
 };
 
+constexpr bool SortedByMagnitude(std::span<const HardCase> cases) {
+  return std::is_sorted(cases.begin(), cases.end(), [](const HardCase& a, const HardCase& b) {
+    return a.magnitude < b.magnitude;
+  });
+}
+static_assert(SortedByMagnitude(kSinHardCases) && SortedByMagnitude(kCosHardCases) &&
+              SortedByMagnitude(kTanHardCases));
+
 std::span<const HardCase> HardCases(TrigFunction function) {
   switch (function) {
     case TrigFunction::kSin:
@@ -218,8 +232,8 @@ float Evaluate(TrigFunction function, float x) {
   if (magnitude >= kInfinityBits) return FloatFromBits(kQuietNan);
   if (magnitude == 0) return function == TrigFunction::kCos ? 1.0f : x;
   const Rounded rounded = RoundedValue(function, magnitude);
-  uint32_t result = rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits)
-                                         : rounded.bits;
+  uint32_t result =
+      rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits) : rounded.bits;
   // sin and tan are odd, cos even; rounding to nearest is symmetric.
   if (function != TrigFunction::kCos) result ^= bits & kSignBit;
   return FloatFromBits(result);
@@ -227,9 +241,15 @@ float Evaluate(TrigFunction function, float x) {
 
 }  // namespace
 
-float RoundedSin(float x) { return Evaluate(TrigFunction::kSin, x); }
-float RoundedCos(float x) { return Evaluate(TrigFunction::kCos, x); }
-float RoundedTan(float x) { return Evaluate(TrigFunction::kTan, x); }
+float RoundedSin(float x) {
+  return Evaluate(TrigFunction::kSin, x);
+}
+float RoundedCos(float x) {
+  return Evaluate(TrigFunction::kCos, x);
+}
+float RoundedTan(float x) {
+  return Evaluate(TrigFunction::kTan, x);
+}
 
 bool NearRoundingBoundary(TrigFunction function, float x) {
   return RoundedValue(function, FloatBits(x) & ~kSignBit).nearBoundary;
