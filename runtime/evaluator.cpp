@@ -32,19 +32,50 @@ float Call(uint8_t function, float x) {
       const float cosine = RoundedCos(x);
       return cosine * cosine;
     }
-    default:
+    default:  // kFunctionDegToRad
       return x * kRadiansPerDegree;
   }
 }
 
-// The registers before the first instruction.
+// The registers before the first instruction. Temporaries are left as they
+// are: the verifier lets through only files that write one before reading it.
 void Start(const vetrasc_program& program, const EvaluationInputs& inputs,
            float (&registers)[kRegisterCount]) {
-  std::memcpy(registers, program.start, sizeof registers);
+  constexpr size_t kMatrixSize = kMatrixRows * kMatrixColumns * sizeof(float);
+  std::memcpy(registers + kFirstMatrixRegister, program.start + kFirstMatrixRegister, kMatrixSize);
   std::memcpy(registers + kFirstParamRegister, inputs.parameters, kMaxParams * sizeof(float));
   registers[kRegisterTime] = inputs.time;
   registers[kRegisterElapsed] = inputs.elapsed;
+  for (uint32_t i = 0; i < program.constantCount; ++i) {
+    registers[kFirstConstantRegister + i] = program.start[kFirstConstantRegister + i];
+  }
   std::memcpy(registers + kRegisterLevelOffsetX, inputs.levelOffset, 3 * sizeof(float));
+}
+
+// What instruction `at` computes, reading only the operands it has.
+inline float Operate(const CompiledInstruction& at, const float (&registers)[kRegisterCount]) {
+  switch (at.opcode) {
+    case kOpAdd:
+      return registers[at.a] + registers[at.b];
+    case kOpSubtract:
+      return registers[at.a] - registers[at.b];
+    case kOpMultiply:
+      return registers[at.a] * registers[at.b];
+    case kOpDivide:
+      return registers[at.a] / registers[at.b];
+    case kOpModulo:
+      return FloatModulo(registers[at.a], registers[at.b]);
+    case kOpCall:
+      return Call(at.a, registers[at.b]);
+    case kOpNegate:
+      return -registers[at.a];
+    case kOpMove:
+      return registers[at.a];
+    case kOpLess:
+      return registers[at.a] < registers[at.b] ? 1.0f : 0.0f;
+    default:  // kOpGreater
+      return registers[at.a] > registers[at.b] ? 1.0f : 0.0f;
+  }
 }
 
 TraceStep Step(const CompiledInstruction& at, const float (&registers)[kRegisterCount],
@@ -65,11 +96,10 @@ void Run(const vetrasc_program& program, const EvaluationInputs& inputs, float* 
   float registers[kRegisterCount];
   Start(program, inputs, registers);
   const CompiledInstruction* code = program.Code();
-  for (size_t i = 0; i < program.instructionCount; ++i) {
+  const size_t count = program.instructionCount;
+  for (size_t i = 0; i < count; ++i) {
     const CompiledInstruction at = code[i];
-    // The verifier let through only registers that exist, and b = 0 where
-    // there is no second operand; a call's a is its function.
-    const float result = Operate(at.opcode, at.a, registers[at.a], registers[at.b]);
+    const float result = Operate(at, registers);
     if constexpr (kTraced) trace[i] = Step(at, registers, result);
     registers[at.dest] = result;
   }
@@ -79,31 +109,6 @@ void Run(const vetrasc_program& program, const EvaluationInputs& inputs, float* 
 }
 
 }  // namespace
-
-float Operate(uint8_t opcode, uint8_t function, float left, float right) {
-  switch (opcode) {
-    case kOpAdd:
-      return left + right;
-    case kOpSubtract:
-      return left - right;
-    case kOpMultiply:
-      return left * right;
-    case kOpDivide:
-      return left / right;
-    case kOpModulo:
-      return FloatModulo(left, right);
-    case kOpCall:
-      return Call(function, right);
-    case kOpNegate:
-      return -left;
-    case kOpMove:
-      return left;
-    case kOpLess:
-      return left < right ? 1.0f : 0.0f;
-    default:
-      return left > right ? 1.0f : 0.0f;
-  }
-}
 
 void Evaluate(const vetrasc_program& program, const EvaluationInputs& inputs, float* matrix,
               TraceStep* trace) {

@@ -18,11 +18,6 @@ struct EvaluationInputs {
   const float* levelOffset = nullptr;  // X, Y, Z
 };
 
-/// The value instruction `opcode` computes from its operands' values: for
-/// kOpCall, function `function` of `right`; `right` is unused by kOpNegate
-/// and kOpMove. The opcode and function are known ones.
-float Operate(uint8_t opcode, uint8_t function, float left, float right);
-
 /// Runs `program` once and writes its 16 matrix values to `matrix`, with
 /// every NaN the quiet NaN. With `trace`, one step per instruction there.
 void Evaluate(const vetrasc_program& program, const EvaluationInputs& inputs, float* matrix,

@@ -28,6 +28,7 @@ void Fill(const CompiledFileView& view, vetrasc_program& program) {
   program.inputSource = static_cast<uint8_t>(*view.inputSource);
   program.outputForm = static_cast<uint8_t>(*view.outputForm);
   program.paramCount = *view.paramCount;
+  program.constantCount = static_cast<uint8_t>(view.ConstantsRead());
   program.instructionCount = static_cast<uint16_t>(view.InstructionsRead());
   for (size_t i = 0; i < view.ParamsRead(); ++i) {
     program.nameStarts[i] = static_cast<uint16_t>(view.ParamOffset(i) - kParamNamesOffset);

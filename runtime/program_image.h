@@ -18,6 +18,7 @@ struct vetrasc_program {
   uint8_t inputSource = 0;
   uint8_t outputForm = 0;
   uint8_t paramCount = 0;
+  uint8_t constantCount = 0;
   uint16_t instructionCount = 0;
   uint16_t nameStarts[vetrasc::kMaxParams] = {};  // in Names()
   // The registers before the caller's inputs: the identity matrix and the

@@ -1,6 +1,8 @@
 // One loop per output form, so that the choice is made once per call.
 #include "runtime/vertex_transform.h"
 
+#include <cstring>
+
 #include "format/compiled_format.h"
 #include "runtime/quiet_nan.h"
 
@@ -58,15 +60,18 @@ size_t OutputSize(uint8_t outputForm) {
 
 void TransformVertices(uint8_t outputForm, const float* matrix, const float* in, size_t count,
                        float* out) {
+  // A copy of its own, which no store to `out` can change, stays in registers.
+  float m[16];
+  std::memcpy(m, matrix, sizeof m);
   switch (static_cast<OutputForm>(outputForm)) {
     case OutputForm::TexCoord2:
-      return TransformAll<OutputForm::TexCoord2>(matrix, in, count, out);
+      return TransformAll<OutputForm::TexCoord2>(m, in, count, out);
     case OutputForm::TexCoord3:
-      return TransformAll<OutputForm::TexCoord3>(matrix, in, count, out);
+      return TransformAll<OutputForm::TexCoord3>(m, in, count, out);
     case OutputForm::TexCoord3Proj:
-      return TransformAll<OutputForm::TexCoord3Proj>(matrix, in, count, out);
+      return TransformAll<OutputForm::TexCoord3Proj>(m, in, count, out);
     default:
-      return TransformAll<OutputForm::TexCoord4Proj>(matrix, in, count, out);
+      return TransformAll<OutputForm::TexCoord4Proj>(m, in, count, out);
   }
 }
 
