@@ -219,6 +219,9 @@ TEST(EvaluationTest, TraceShowsTheQuietNan) {
 // One program, evaluated on many threads at once with inputs of their own,
 // gives each thread what it gives alone.
 TEST(EvaluationTest, ThreadsShareAProgram) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
   const Program program = LoadScript(
       "UserParams Speed; Input UV; Output TexCoord2; BeginScript\n"
       "Mat00 = Cos(DegToRad(Time * Speed)); Mat01 = Sin(DegToRad(Time * Speed));\n"
