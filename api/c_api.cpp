@@ -1,7 +1,7 @@
-// The C interface over Compile, Verify and FormatListing. No exception
+// The C interface over Compile, the verifier and FormatListing. No exception
 // leaves these functions: the only thing that can throw inside is an
-// allocation, and a failed one becomes a NULL result or string, or a verify
-// of 0.
+// allocation, and a failed one becomes a NULL result or string. Verifying
+// allocates nothing.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "format/compiled_file_verifier.h"
+#include "format/compiled_file_view.h"
+#include "format/file_fault.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
 #include "vetrasc/vetrasc.h"
@@ -36,6 +39,17 @@ void CopyMessage(std::string_view text, char* message, size_t messageSize) {
   const size_t length = std::min(text.size(), messageSize - 1);
   std::memcpy(message, text.data(), length);
   message[length] = '\0';
+}
+
+// Verifies the bytes through a view of them, which allocates nothing; NULL
+// bytes of a nonzero size are "no bytes".
+bool VerifyInPlace(const unsigned char* bytes, size_t size, vetrasc::FileFault& fault) {
+  if (bytes == nullptr && size != 0) {
+    fault.Set(0, "no bytes");
+    return false;
+  }
+  vetrasc::CompiledFileView view;
+  return vetrasc::VerifyCompiledFile({bytes, size}, view, &fault);
 }
 
 // `text` in a block from malloc, for vetrasc_string_free; NULL when out of memory.
@@ -127,23 +141,23 @@ void vetrasc_result_free(vetrasc_result* result) {
 }
 
 int vetrasc_verify(const unsigned char* bytes, size_t size, char* message, size_t message_size) {
-  const vetrasc::VerifyResult verified = vetrasc::Verify(bytes, size);
-  if (verified.ok) {
+  vetrasc::FileFault fault;
+  const bool ok = VerifyInPlace(bytes, size, fault);
+  if (ok) {
     CopyMessage("", message, message_size);
-  } else if (message != nullptr && message_size != 0) {
-    // snprintf cuts and terminates as CopyMessage does, with no allocation.
-    std::snprintf(message, message_size, "offset %zu: %s", verified.offset,
-                  verified.reason.c_str());
+  } else if (message != nullptr) {
+    fault.Describe(message, message_size);
   }
-  return verified.ok ? 1 : 0;
+  return ok ? 1 : 0;
 }
 
 int vetrasc_verify_detailed(const unsigned char* bytes, size_t size, char* reason,
                             size_t reason_size, size_t* offset) {
-  const vetrasc::VerifyResult verified = vetrasc::Verify(bytes, size);
-  CopyMessage(verified.reason, reason, reason_size);
-  if (offset != nullptr) *offset = verified.offset;
-  return verified.ok ? 1 : 0;
+  vetrasc::FileFault fault;
+  const bool ok = VerifyInPlace(bytes, size, fault);
+  CopyMessage(ok ? std::string_view("") : fault.Reason(), reason, reason_size);
+  if (offset != nullptr) *offset = ok ? 0 : fault.Offset();
+  return ok ? 1 : 0;
 }
 
 char* vetrasc_listing(const unsigned char* bytes, size_t size, const char* script,

@@ -3,9 +3,10 @@
 
 #include <new>
 #include <span>
-#include <utility>
 
 #include "format/compiled_file_verifier.h"
+#include "format/compiled_file_view.h"
+#include "format/file_fault.h"
 
 namespace vetrasc {
 
@@ -15,11 +16,11 @@ VerifyResult Verify(const std::vector<uint8_t>& bytes) {
 
 VerifyResult Verify(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr && size != 0) return {false, "no bytes", 0};
+  CompiledFileView view;
+  FileFault fault;
+  if (VerifyCompiledFile(std::span(bytes, size), view, &fault)) return {true, "", 0};
   try {
-    CompiledFile file;
-    FileProblem problem;
-    if (VerifyCompiledFile(std::span(bytes, size), file, &problem)) return {true, "", 0};
-    return {false, std::move(problem.reason), problem.offset};
+    return {false, std::string(fault.Reason()), fault.Offset()};
   } catch (const std::bad_alloc&) {
     // Short enough for the string's own buffer: it needs no allocation.
     return {false, "out of memory", 0};

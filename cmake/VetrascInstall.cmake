@@ -2,14 +2,15 @@
 # Debian packages that hold them: vetrasc (the programs, their manual pages,
 # the editor files), libvetrasc1 (the shared library), libvetrasc-dev (the
 # headers, the static library, the shared library's link name and the CMake
-# package) and python3-vetrasc (the Python package, python/CMakeLists.txt).
+# package, the runtime's own library) and python3-vetrasc (the Python
+# package, python/CMakeLists.txt).
 include(CMakePackageConfigHelpers)
 
 set(VETRASC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vetrasc)
 
 install(TARGETS vetrasc EXPORT VetrascProgramTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT vetrasc)
-install(TARGETS vetrasc_library EXPORT VetrascTargets
+install(TARGETS vetrasc_library vetrasc_runtime_library EXPORT VetrascTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libvetrasc-dev)
 if(TARGET vetrasc_shared)
   install(TARGETS vetrasc_shared EXPORT VetrascTargets

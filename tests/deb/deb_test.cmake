@@ -109,13 +109,15 @@ endif()
 
 file(GLOB pages RELATIVE ${SOURCE_DIR}/man ${SOURCE_DIR}/man/*.[1-9])
 list(TRANSFORM pages REPLACE "^(.*)\\.([1-9])$" "share/man/man\\2/\\1.\\2.gz")
-set(vetrasc_expected bin/vetrasc bin/vetrasc-check bin/vetrasc-dump bin/vetrasc-lsp ${pages}
+set(vetrasc_expected bin/vetrasc bin/vetrasc-check bin/vetrasc-dump bin/vetrasc-lsp bin/vetrasc-run
+    ${pages}
     share/vetrasc/editors/vim/syntax/vetrasc.vim
     share/vetrasc/editors/vscode/syntaxes/vetrasc.tmLanguage.json)
 set(libvetrasc1_expected ${libdir}/libvetrasc.so.1 ${libdir}/libvetrasc.so.${VERSION})
 file(GLOB headers RELATIVE ${SOURCE_DIR}/include ${SOURCE_DIR}/include/vetrasc/*.h)
 list(TRANSFORM headers PREPEND ${build_CMAKE_INSTALL_INCLUDEDIR}/)
 set(libvetrasc-dev_expected ${headers} ${libdir}/libvetrasc.a ${libdir}/libvetrasc.so
+    ${libdir}/libvetrasc_runtime.a
     ${libdir}/cmake/Vetrasc/VetrascConfig.cmake ${libdir}/cmake/Vetrasc/VetrascScripts.cmake)
 set(python3-vetrasc_expected ${python_dir}/vetrasc/__init__.py ${python_dir}/vetrasc/_build.py)
 foreach(package IN LISTS packages)

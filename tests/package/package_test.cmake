@@ -1,9 +1,10 @@
 # Builds Vetrasc from SOURCE_DIR without sanitizers, installs it into a fresh
 # prefix under WORK_DIR, and uses the installed package: a consumer project
-# whose C++17 and C programs link Vetrasc::compiler and whose C program links
-# Vetrasc::shared, a project with only C that links Vetrasc::compiler, a
-# project with no language that finds it, a C program linked by hand as
-# docs/library.md shows, and a Python script over the installed Python package.
+# whose C++17 and C programs link Vetrasc::compiler, whose C program links
+# Vetrasc::shared and whose engine links Vetrasc::runtime alone, a project
+# with only C that links Vetrasc::compiler, a project with no language that
+# finds it, a C program linked by hand as docs/library.md shows, and a Python
+# script over the installed Python package.
 # Run with cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P package_test.cmake.
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,7 +27,8 @@ set(package_dir ${library_dir}/cmake/Vetrasc)
 set(python_dir ${prefix}/lib/python3/dist-packages)
 foreach(file ${prefix}/bin/vetrasc ${prefix}/include/vetrasc/compiler.h
         ${prefix}/include/vetrasc/vetrasc.h ${prefix}/include/vetrasc/listing.h
-        ${prefix}/include/vetrasc/verify.h ${library} ${library_dir}/libvetrasc.so.${VERSION}
+        ${prefix}/include/vetrasc/verify.h ${prefix}/include/vetrasc/runtime.h ${library}
+        ${library_dir}/libvetrasc_runtime.a ${library_dir}/libvetrasc.so.${VERSION}
         ${library_dir}/libvetrasc.so.1 ${library_dir}/libvetrasc.so
         ${package_dir}/VetrascConfig.cmake ${package_dir}/VetrascConfigVersion.cmake
         ${package_dir}/VetrascTargets.cmake ${package_dir}/VetrascProgramTargets.cmake
@@ -46,6 +48,8 @@ expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\
 good.kvb: compiled script, version 1, 41 bytes\nverified 1, ${cut}")
 expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 41 bytes, verified 1\n${good_lines}")
 expect_output(${WORK_DIR}/consumer/consumer_shared "good: 1, 41 bytes, verified 1\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/engine
+              "Speed: Mat30 180\ncut: code size 8, but 7 bytes follow at offset 29\n")
 file(READ ${WORK_DIR}/consumer/tool_location.txt tool)
 if(NOT tool STREQUAL "${prefix}/bin/vetrasc")
   message(FATAL_ERROR "Vetrasc::vetrasc is ${tool}")

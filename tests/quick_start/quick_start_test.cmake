@@ -14,7 +14,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} -E chdir ${SOURCE_DIR} ${CMAKE_COMMAND} --preset release -B ${build} ${hidden})
 string(REGEX MATCHALL "[^\n]*nlohmann[^\n]*" lines "${output}")
 set(expected "-- Left out, as nlohmann/json is not found (Debian: nlohmann-json3-dev): "
-             "vetrasc-check, vetrasc-dump, vetrasc-lsp")
+             "vetrasc-check, vetrasc-dump, vetrasc-run, vetrasc-lsp")
 string(JOIN "" expected ${expected})
 if(NOT lines STREQUAL expected)
   message(FATAL_ERROR "configuring without nlohmann/json said:\n${lines}\nexpected:\n${expected}")
