@@ -1,15 +1,15 @@
 #include "vocabulary/name_lookup.h"
 
+#include <algorithm>
+
 #include "vocabulary/ascii.h"
 #include "vocabulary/functions.h"
 
 namespace vetrasc {
-bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
-  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
+
+bool LookupBuiltinRegister(std::string_view name, uint8_t& reg) {
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    // Most names differ at the first letter; test it before the rest.
-    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
-        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
+    if (EqualsIgnoreCase(name, builtin.name)) {
       reg = builtin.reg;
       return true;
     }
@@ -17,15 +17,15 @@ bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
   return false;
 }
 
-bool IsMatrixName(const char* name) {
+bool IsMatrixName(std::string_view name) {
   return StartsWithIgnoreCase(name, kMatrixPrefix);
 }
 
-uint32_t MatrixIndex(const char* name) {
+uint32_t MatrixIndex(std::string_view name) {
   uint32_t index = 0;
-  for (const char* digit = name + sizeof kMatrixPrefix - 1;
-       IsDigit(static_cast<unsigned char>(*digit)); ++digit) {
-    index = index * 10 + static_cast<uint32_t>(*digit - '0');
+  for (size_t at = sizeof kMatrixPrefix - 1;
+       at < name.size() && IsDigit(static_cast<unsigned char>(name[at])); ++at) {
+    index = index * 10 + static_cast<uint32_t>(name[at] - '0');
   }
   return index;
 }
@@ -38,7 +38,7 @@ bool MatrixRegister(uint32_t index, uint8_t& reg) {
   return true;
 }
 
-bool LookupFunction(const char* name, uint8_t& number) {
+bool LookupFunction(std::string_view name, uint8_t& number) {
   for (uint8_t i = 0; i < kFunctionCount; ++i) {
     if (EqualsIgnoreCase(name, kFunctionNames[i])) {
       number = i;
@@ -46,6 +46,24 @@ bool LookupFunction(const char* name, uint8_t& number) {
     }
   }
   return false;
+}
+
+// Built-in names come first: a parameter named like one is never reached.
+NameMeaning ResolveName(std::string_view name, std::span<const std::string_view> parameters) {
+  NameMeaning meaning;
+  if (LookupBuiltinRegister(name, meaning.reg)) {
+    meaning.kind = NameKind::Builtin;
+  } else if (IsMatrixName(name)) {
+    meaning.kind = MatrixRegister(MatrixIndex(name), meaning.reg) ? NameKind::Matrix
+                                                                   : NameKind::BadMatrix;
+  } else if (const auto found = std::find(parameters.begin(), parameters.end(), name);
+             found != parameters.end()) {
+    meaning.kind = NameKind::Parameter;
+    meaning.reg = static_cast<uint8_t>(kFirstParamRegister + (found - parameters.begin()));
+  } else if (LookupFunction(name, meaning.function)) {
+    meaning.kind = NameKind::Function;
+  }
+  return meaning;
 }
 
 }  // namespace vetrasc
