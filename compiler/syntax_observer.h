@@ -16,6 +16,7 @@ namespace vetrasc {
 struct TextSpan {
   size_t offset = 0;
   size_t length = 0;
+  bool operator==(const TextSpan&) const = default;
 };
 
 /// How a body statement computes.

@@ -181,16 +181,22 @@ std::string Describe(const ScriptView& script, const ScriptToken& token) {
   return {};
 }
 
+bool IsAscii(const ScriptView& script, const ScriptToken& token) {
+  return static_cast<unsigned char>(script.text[token.span.offset]) < 0x80;
+}
+
 // `token` and its neighbours that share its characters: the bytes of one
 // character outside ASCII, each a token of its own.
 std::vector<const ScriptToken*> SharingCharacters(const ScriptView& script,
                                                   const ScriptToken& token, const Range& range) {
   const std::vector<ScriptToken>& tokens = script.model.Tokens();
   const auto sameRange = [&](const ScriptToken& other) {
-    return script.lines.ToRange(other.span.offset, other.span.length, script.encoding) == range;
+    return !IsAscii(script, other) &&
+           script.lines.ToRange(other.span.offset, other.span.length, script.encoding) == range;
   };
   size_t first = static_cast<size_t>(&token - tokens.data());
   size_t last = first;
+  if (IsAscii(script, token)) return {&token};
   while (first > 0 && sameRange(tokens[first - 1])) --first;
   while (last + 1 < tokens.size() && sameRange(tokens[last + 1])) ++last;
   std::vector<const ScriptToken*> sharing;
