@@ -117,13 +117,14 @@ class WarningFinder final : public SyntaxObserver {
 
   void BodyEnd(TextSpan token) override {
     end = token;
-    Lexer lexer;
-    lexer.Reset(text.substr(token.offset + token.length));
-    if (lexer.NextToken()) {
-      const TextSpan after{token.offset + token.length + lexer.CurrentOffset(),
-                           lexer.CurrentLength()};
-      Add(WarningKind::AfterEnd, after);
-    }
+    afterEnd = true;
+  }
+
+  // The compiler tells the tokens after "EndScript" once it is done.
+  void Token(TokenKind, TextSpan token) override {
+    if (!afterEnd) return;
+    Add(WarningKind::AfterEnd, token);
+    afterEnd = false;
   }
 
   // The warnings that need the whole script, then all of them in source order.
@@ -192,6 +193,7 @@ class WarningFinder final : public SyntaxObserver {
   std::vector<DeclaredParameter> parameters;
   std::vector<Warning> warnings;
   TextSpan end;
+  bool afterEnd = false;  // the next token is the first after "EndScript"
   size_t lastAssignment = 0;
   bool assigned = false;
 };

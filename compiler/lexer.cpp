@@ -40,7 +40,15 @@ size_t CollectToken(CharClass tokenClass, const char*& cursor, const char* end,
 }
 
 TokenKind KindOf(CharClass tokenClass, const char* text, size_t length) {
-  return tokenClass == CharClass::Number ? TokenKind::Number : KindOfText({text, length});
+  switch (tokenClass) {
+    case CharClass::Number:
+      return TokenKind::Number;
+    case CharClass::Word:
+      return KindOfWord({text, length});
+    case CharClass::Symbol:
+      break;
+  }
+  return KindOfSymbol(static_cast<unsigned char>(text[0]));
 }
 
 }  // namespace

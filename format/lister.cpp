@@ -198,7 +198,7 @@ std::string RegisterName(const CompiledFile& file, uint8_t reg) {
     return Numbered("c", reg - kFirstConstantRegister);
   }
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    if (builtin.reg == reg) return builtin.name;
+    if (builtin.reg == reg) return std::string(builtin.name);
   }
   return Numbered("r", reg);
 }

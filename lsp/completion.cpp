@@ -40,7 +40,7 @@ void AddKinds(Json& items, TokenKindRange kinds, const char* detail) {
 
 void AddBodyNames(Json& items, const std::vector<ScriptParameter>& parameters) {
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    Add(items, builtin.name, kVariableItem, "register " + std::to_string(builtin.reg));
+    Add(items, std::string(builtin.name), kVariableItem, "register " + std::to_string(builtin.reg));
   }
   for (int reg = kFirstMatrixRegister; reg <= kLastMatrixRegister; ++reg) {
     Add(items, RegisterName(CompiledFile{}, static_cast<uint8_t>(reg)), kVariableItem,

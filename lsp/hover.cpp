@@ -12,9 +12,12 @@
 namespace vetrasc::lsp {
 namespace {
 
-// `text` as code, every byte outside printable ASCII written as \xHH.
+// `text` as code, every byte outside printable ASCII written as \xHH. Built
+// by appending, which g++ 12 does not mistake for an overlapping copy.
 std::string Code(std::string_view text) {
-  return "`" + Printable(text) + "`";
+  std::string code = "`";
+  code += Printable(text);
+  return code += '`';
 }
 
 std::string Register(int reg) {
@@ -216,6 +219,16 @@ std::string Lines(const ScriptView& script, const std::vector<const ScriptToken*
   return lines;
 }
 
+// "`é` is 2 tokens...": the character as the editor shows it.
+std::string OneByteTokens(const ScriptView& script, const std::vector<const ScriptToken*>& tokens) {
+  const size_t start = tokens.front()->span.offset;
+  const size_t end = tokens.back()->span.offset + tokens.back()->span.length;
+  std::string lead = "`";
+  lead += script.text.substr(start, end - start);
+  lead += "` is " + std::to_string(tokens.size()) + " tokens to the compiler, one for each byte:\n\n";
+  return lead;
+}
+
 }  // namespace
 
 Json HoverAt(const ScriptView& script, size_t offset) {
@@ -225,13 +238,7 @@ Json HoverAt(const ScriptView& script, size_t offset) {
   const std::vector<const ScriptToken*> tokens = SharingCharacters(script, *token, range);
   std::string value = Lines(script, tokens);
   if (value.empty()) return nullptr;
-  if (tokens.size() > 1) {
-    const size_t start = tokens.front()->span.offset;
-    const std::string_view character =
-        script.text.substr(start, tokens.back()->span.offset + tokens.back()->span.length - start);
-    value = "`" + std::string(character) + "` is " + std::to_string(tokens.size()) +
-            " tokens to the compiler, one for each byte:\n\n" + value;
-  }
+  if (tokens.size() > 1) value = OneByteTokens(script, tokens) + value;
   return {{"contents", {{"kind", "markdown"}, {"value", value}}}, {"range", RangeJson(range)}};
 }
 

@@ -1,15 +1,17 @@
 #include "vocabulary/name_lookup.h"
 
-#include <algorithm>
-
 #include "vocabulary/ascii.h"
 #include "vocabulary/functions.h"
 
 namespace vetrasc {
 
 bool LookupBuiltinRegister(std::string_view name, uint8_t& reg) {
+  if (name.empty()) return false;
+  const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    if (EqualsIgnoreCase(name, builtin.name)) {
+    // Most names differ at the first letter; test it before the rest.
+    if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
+        EqualsIgnoreCase(name, builtin.name)) {
       reg = builtin.reg;
       return true;
     }
@@ -46,24 +48,6 @@ bool LookupFunction(std::string_view name, uint8_t& number) {
     }
   }
   return false;
-}
-
-// Built-in names come first: a parameter named like one is never reached.
-NameMeaning ResolveName(std::string_view name, std::span<const std::string_view> parameters) {
-  NameMeaning meaning;
-  if (LookupBuiltinRegister(name, meaning.reg)) {
-    meaning.kind = NameKind::Builtin;
-  } else if (IsMatrixName(name)) {
-    meaning.kind = MatrixRegister(MatrixIndex(name), meaning.reg) ? NameKind::Matrix
-                                                                   : NameKind::BadMatrix;
-  } else if (const auto found = std::find(parameters.begin(), parameters.end(), name);
-             found != parameters.end()) {
-    meaning.kind = NameKind::Parameter;
-    meaning.reg = static_cast<uint8_t>(kFirstParamRegister + (found - parameters.begin()));
-  } else if (LookupFunction(name, meaning.function)) {
-    meaning.kind = NameKind::Function;
-  }
-  return meaning;
 }
 
 }  // namespace vetrasc

@@ -97,23 +97,33 @@ inline constexpr Index kIndex = Build();
 
 }  // namespace token_index
 
-/// The kind of the token table's entry spelt `text`, in any case; Identifier
-/// when there is none. The lexer reads every word and symbol with it.
-inline TokenKind KindOfText(std::string_view text) {
-  if (text.empty()) return TokenKind::Identifier;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (!IsLetter(first)) {
-    return text.size() == 1 ? token_index::kIndex.symbolKinds[first] : TokenKind::Identifier;
-  }
-  uint32_t candidates = token_index::kIndex.wordsByLetter[FoldCase(first) - 'a'];
+/// The kind of the word `word` (a letter, then letters and digits) in any
+/// case: a keyword's, or Identifier.
+inline TokenKind KindOfWord(std::string_view word) {
+  uint32_t candidates =
+      token_index::kIndex.wordsByLetter[FoldCase(static_cast<unsigned char>(word[0])) - 'a'];
   for (; candidates != 0; candidates &= candidates - 1) {
     const int i = std::countr_zero(candidates);
-    if (token_index::kIndex.lengths[i] == text.size() &&
-        EqualsIgnoreCase(text.substr(1), {kTokenTexts[i].text + 1, text.size() - 1})) {
+    if (token_index::kIndex.lengths[i] == word.size() &&
+        EqualsIgnoreCase(word.substr(1), {kTokenTexts[i].text + 1, word.size() - 1})) {
       return kTokenTexts[i].kind;
     }
   }
   return TokenKind::Identifier;
+}
+
+/// The kind of the one-character token `symbol`, which is no letter or digit.
+constexpr TokenKind KindOfSymbol(unsigned char symbol) {
+  return token_index::kIndex.symbolKinds[symbol];
+}
+
+/// The kind of the token table's entry spelt `text`, in any case; Identifier
+/// when there is none.
+inline TokenKind KindOfText(std::string_view text) {
+  if (text.empty()) return TokenKind::Identifier;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (IsLetter(first)) return KindOfWord(text);
+  return text.size() == 1 ? KindOfSymbol(first) : TokenKind::Identifier;
 }
 
 }  // namespace vetrasc
