@@ -2,7 +2,7 @@
 // observed compile. The compiler tells every token and comment of the text,
 // the parameters it declares and the constants it pools; the model places
 // each token in its section and resolves each name of the statements with
-// the compiler's own ResolveName, so the model never disagrees with the
+// ResolveName, as the parser does, so the model never disagrees with the
 // compiler. Past the place where a parse stopped, the tokens keep the
 // section of the keyword before them, so a script being typed keeps its
 // names.
@@ -22,9 +22,9 @@
 
 namespace vetrasc {
 
-// A text of more tokens and comments keeps only the first this many, some
-// 48 MiB: a thousand times the most a script can compile to, with room for
-// the comments of a document of 100 MB.
+// A text of more tokens and comments keeps only the first this many, 64 MiB
+// at most, so that a document of hundreds of megabytes costs no more; the
+// million lines of a document of 100 MB of comments fit.
 constexpr size_t kMaxModelEntries = size_t{1} << 21;
 
 /// The section a token stands in: the one the last section keyword at or
@@ -55,6 +55,7 @@ struct ScriptToken {
   uint8_t value = 0;    // Parameter, Constant
   NameMeaning meaning;  // Name
 };
+static_assert(sizeof(ScriptToken) <= 32, "kMaxModelEntries counts on it");
 
 /// A parameter the compiler declared.
 struct ScriptParameter {
