@@ -57,12 +57,8 @@ class ScriptCompiler {
     return reporter.FailAt(atLine, message);
   }
 
-  // The current token, told to the observer as it comes.
-  bool NextToken() {
-    if (!lexer.NextToken()) return false;
-    if (observer != nullptr) observer->Token(CurrentKind(), CurrentSpan());
-    return true;
-  }
+  // The current token; the lexer tells the observer of each.
+  bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
   TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
