@@ -1,9 +1,8 @@
 // The common case, |x| < 2^20, first takes a quick path: Cody–Waite reduction
 // and the same Taylor series in plain double (ShortApproximate, below). Its
 // y is within kShortSlack ulp of the exact value; where that cannot settle
-// the rounding, about one input in 2^22 (128 ulp of the 2^29 between
-// two floats), the exact path
-// that follows decides.
+// the rounding, about one input in 2^22 (128 ulp of the 2^29 between two
+// floats), the exact path that follows decides.
 //
 // The exact path: x = k·π/2 + r with |r| <= π/4 (half_pi_reduction.cpp), then
 // sin r, cos r or their ratio by Taylor polynomials in double precision, each
