@@ -29,6 +29,7 @@
 #define VETRASC_FORMAT_COMPILED_FORMAT_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 #include "vocabulary/functions.h"
@@ -99,16 +100,18 @@ VETRASC_OPCODES(VETRASC_CHECK_NUMBER)
   static_assert(kInputSources.At(value) == TokenKind::name);
 #define VETRASC_CHECK_OUTPUT_FORM(name, value) \
   static_assert(kOutputForms.At(value) == TokenKind::name);
-#define VETRASC_COUNT(name, value) +1
+#define VETRASC_TOKEN(name, value) TokenKind::name,
 
 enum class InputSource : uint32_t { VETRASC_INPUT_SOURCES(VETRASC_DECLARED_VALUE) };
 enum class OutputForm : uint32_t { VETRASC_OUTPUT_FORMS(VETRASC_DECLARED_VALUE) };
 VETRASC_INPUT_SOURCES(VETRASC_CHECK_INPUT_SOURCE)
 VETRASC_OUTPUT_FORMS(VETRASC_CHECK_OUTPUT_FORM)
-static_assert(kInputSources.Count() == 0 VETRASC_INPUT_SOURCES(VETRASC_COUNT));
-static_assert(kOutputForms.Count() == 0 VETRASC_OUTPUT_FORMS(VETRASC_COUNT));
+static_assert(kInputSources.Count() ==
+              std::initializer_list<TokenKind>{VETRASC_INPUT_SOURCES(VETRASC_TOKEN)}.size());
+static_assert(kOutputForms.Count() ==
+              std::initializer_list<TokenKind>{VETRASC_OUTPUT_FORMS(VETRASC_TOKEN)}.size());
 
-#undef VETRASC_COUNT
+#undef VETRASC_TOKEN
 #undef VETRASC_CHECK_OUTPUT_FORM
 #undef VETRASC_CHECK_INPUT_SOURCE
 #undef VETRASC_DECLARED_VALUE
