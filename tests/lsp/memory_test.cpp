@@ -2,16 +2,10 @@
 // past the size limit, with a diagnostic for every byte of code that does not
 // fit, costs at most twice the memory that compiling it as vetrasc does.
 //
-// Memory is counted through replacements of every form of the global
-// operator new and delete, hence an executable of its own. They allocate with
-// malloc and release with free, which the sanitizers still watch.
-#include <malloc.h>
-
-#include <algorithm>
+// Memory is counted by the tests' allocation counter, hence an executable of
+// its own.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "compiler/compile.h"
@@ -19,107 +13,7 @@
 #include "lsp/diagnostics.h"
 #include "lsp/protocol.h"
 #include "lsp/server.h"
-
-namespace vetrasc {
-namespace {
-
-// Bytes held through operator new, and the most held at once, since Reset.
-struct Usage {
-  size_t live = 0;
-  size_t peak = 0;
-  void Reset() { peak = live; }
-};
-Usage usage;
-
-void* Allocate(std::size_t size, std::size_t alignment) {
-  void* block = nullptr;
-  if (alignment <= alignof(std::max_align_t)) {
-    block = std::malloc(size == 0 ? 1 : size);
-  } else if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
-    block = nullptr;
-  }
-  if (block != nullptr) {
-    usage.live += malloc_usable_size(block);
-    usage.peak = std::max(usage.peak, usage.live);
-  }
-  return block;
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-  void* block = Allocate(size, alignment);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void Release(void* block) {
-  if (block == nullptr) return;
-  usage.live -= malloc_usable_size(block);
-  std::free(block);
-}
-
-}  // namespace
-}  // namespace vetrasc
-
-void* operator new(std::size_t size) {
-  return vetrasc::AllocateOrThrow(size, 0);
-}
-void* operator new[](std::size_t size) {
-  return vetrasc::AllocateOrThrow(size, 0);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, 0);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* block) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace vetrasc::lsp {
 namespace {
@@ -141,10 +35,12 @@ TEST(ServerMemoryTest, ScriptPastTheSizeLimitCostsNoMoreThanTwiceTheCompilersMem
   CompileOptions options;
   options.diagnostics = &printed;
   options.sourceMap = false;
-  usage.Reset();
-  const size_t before = usage.live;
-  Compile(text, options);
-  const size_t tool = text.size() + usage.peak - before;
+  size_t tool = text.size();
+  {
+    const ArmedCounter counter(0);
+    Compile(text, options);
+    tool += counter.PeakBytes();
+  }
   ASSERT_GT(printed.count, 100 * kMaxPublishedDiagnostics);
 
   // The server: the message, and opening the document.
@@ -155,10 +51,12 @@ TEST(ServerMemoryTest, ScriptPastTheSizeLimitCostsNoMoreThanTwiceTheCompilersMem
       {{"jsonrpc", "2.0"},
        {"method", "textDocument/didOpen"},
        {"params", {{"textDocument", {{"uri", "file:///a.txt"}, {"version", 1}, {"text", text}}}}}});
-  usage.Reset();
-  const size_t opened = usage.live;
-  server.HandleMessage(open);
-  const size_t served = open.size() + usage.peak - opened;
+  size_t served = open.size();
+  {
+    const ArmedCounter counter(0);
+    server.HandleMessage(open);
+    served += counter.PeakBytes();
+  }
   EXPECT_LE(served, 2 * tool) << "the server " << served << " bytes, the tool " << tool;
 }
 

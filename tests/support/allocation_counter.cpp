@@ -1,5 +1,8 @@
 #include "tests/support/allocation_counter.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -15,8 +18,11 @@ struct AllocationCounter {
   uint64_t failAt = 0;     // the allocation that fails; 0 for none
   bool failed = false;     // failAt was reached
   bool failAfter = false;  // every allocation after failAt fails too
+  uint64_t peakBytes = 0;  // the most bytes held at once while armed
 };
 AllocationCounter counter;
+// Bytes held through operator new, armed or not.
+uint64_t liveBytes = 0;
 
 // Null when the armed counter says this allocation fails.
 void* Allocate(std::size_t size, std::size_t alignment) {
@@ -31,7 +37,12 @@ void* Allocate(std::size_t size, std::size_t alignment) {
   } else if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
     block = nullptr;
   }
-  if (block != nullptr && counter.armed) ++counter.live;
+  if (block == nullptr) return nullptr;
+  liveBytes += malloc_usable_size(block);
+  if (counter.armed) {
+    ++counter.live;
+    counter.peakBytes = std::max(counter.peakBytes, liveBytes);
+  }
   return block;
 }
 
@@ -44,6 +55,7 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 void Release(void* block) {
   if (block == nullptr) return;
   if (counter.armed && counter.live > 0) --counter.live;
+  liveBytes -= malloc_usable_size(block);
   std::free(block);
 }
 
@@ -114,8 +126,8 @@ void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noe
 
 namespace vetrasc {
 
-ArmedCounter::ArmedCounter(uint64_t failAt, bool failAfter) {
-  counter = AllocationCounter{true, 0, 0, failAt, false, failAfter};
+ArmedCounter::ArmedCounter(uint64_t failAt, bool failAfter) : startBytes(liveBytes) {
+  counter = AllocationCounter{true, 0, 0, failAt, false, failAfter, liveBytes};
 }
 
 ArmedCounter::~ArmedCounter() {
@@ -132,6 +144,10 @@ uint64_t ArmedCounter::Count() const {
 
 uint64_t ArmedCounter::Live() const {
   return counter.live;
+}
+
+uint64_t ArmedCounter::PeakBytes() const {
+  return counter.peakBytes - startBytes;
 }
 
 }  // namespace vetrasc

@@ -29,6 +29,12 @@ class ArmedCounter {
   bool Failed() const;
   uint64_t Count() const;
   uint64_t Live() const;
+  /// The most bytes held through operator new at once while armed, beyond
+  /// those held when it was armed.
+  uint64_t PeakBytes() const;
+
+ private:
+  uint64_t startBytes;
 };
 
 }  // namespace vetrasc
