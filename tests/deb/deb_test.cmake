@@ -1,5 +1,4 @@
-# The Debian packages of a build for them (VETRASC_DEBIAN_PACKAGE): BUILD_DIR
-# when it is one (PACKAGE_BUILD), else one made here with the package preset.
+# The Debian packages of BUILD_DIR, a build for them (VETRASC_DEBIAN_PACKAGE).
 # Packs it with CPack's DEB generator into WORK_DIR and checks the four
 # packages: lintian finds no error and no warning, with no overrides; their
 # names and control fields, the dependencies between them exact; together
@@ -7,7 +6,7 @@
 # Then dpkg installs them together into a throwaway root, whose vetrasc
 # compiles an example, whose CMake package builds an asset project and whose
 # Python module works through its libvetrasc.so.1, and removes them again.
-#   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DPACKAGE_BUILD=ON|OFF -DWORK_DIR=...
+#   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... -DVERSION=... -DCPACK=... -DDPKG_DEB=... -DDPKG=...
 #         -DLINTIAN=... -P deb_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -15,11 +14,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../package/python_consumer.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
-if(NOT PACKAGE_BUILD)
-  set(BUILD_DIR ${WORK_DIR}/build)
-  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} --preset package -B ${BUILD_DIR} -G ${GENERATOR})
-  run(${CMAKE_COMMAND} --build ${BUILD_DIR} --parallel 4)
-endif()
 load_cache(${BUILD_DIR} READ_WITH_PREFIX build_ CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR
            VETRASC_PYTHON_DIR)
 set(libdir ${build_CMAKE_INSTALL_LIBDIR})
