@@ -164,26 +164,44 @@ const vetrascEditor = (() => {
     return starts;
   }
 
+  // The line, counted from 0, that holds `offset`.
+  function lineOf(lineStarts, offset) {
+    let low = 0;
+    let high = lineStarts.length - 1;
+    while (low < high) {
+      const middle = Math.ceil((low + high) / 2);
+      if (lineStarts[middle] <= offset) low = middle; else high = middle - 1;
+    }
+    return low;
+  }
+
   // How many lines beyond the view the layers hold.
   const kMarginLines = 100;
+  // Room past the text, so that a typed character never scrolls the textarea
+  // itself before it is sized again.
+  const kSlackPixels = 32;
 
   // Draws the layers under and beside the textarea: the lines in view and a
-  // margin around them, moved with the textarea's scrolling.
+  // margin around them. The textarea is as large as its text and scrolls
+  // with the layer in one scroller, whose scroll range also takes in the
+  // messages past the ends of the lines.
   class ScriptEditor {
     constructor({script, highlight, gutter}) {
       this.script = script;
+      this.scroller = script.parentElement;
       this.lines = document.createElement("div");
       this.numbers = document.createElement("div");
       highlight.append(this.lines);
       gutter.append(this.numbers);
       Object.assign(this, {text: "", lineStarts: [0], marks: [], points: new Set(),
-                           byLine: new Map(), first: 0, last: -1, top: 0, left: 0, height: 0});
+                           byLine: new Map(), first: 0, last: -1, top: 0, height: 0});
       this.lineHeight = parseFloat(getComputedStyle(script).lineHeight) || 20;
-      script.addEventListener("scroll", () => this.onScroll());
+      this.scroller.addEventListener("scroll", () => this.onScroll());
+      script.addEventListener("keydown", (event) => this.onKeyDown(event));
       new ResizeObserver(() => {
-        this.height = script.clientHeight;
+        this.height = this.scroller.clientHeight;
         this.draw();
-      }).observe(script);
+      }).observe(this.scroller);
     }
 
     // Shows `text` with `diagnostics` placed by placeDiagnostics.
@@ -196,7 +214,23 @@ const vetrascEditor = (() => {
         marks: marks.filter((m) => m.end > m.start),
         points: new Set(marks.filter((m) => m.end === m.start).map((m) => m.start)),
       });
+      this.fitTextarea();
       this.draw();
+    }
+
+    // Sizes the textarea to its text: the width it scrolls to when narrow, and
+    // a line height per line (no line wraps).
+    // At least as large as the scroller (its CSS minimum), so that a click
+    // anywhere in view lands in it.
+    fitTextarea() {
+      const style = this.script.style;
+      style.minWidth = "0";
+      style.width = "0";
+      const width = this.script.scrollWidth + kSlackPixels;
+      style.minWidth = "";
+      style.width = `${width}px`;
+      const padding = parseFloat(getComputedStyle(this.script).paddingTop) * 2;
+      style.height = `${this.lineStarts.length * this.lineHeight + padding}px`;
     }
 
     appendLine(fragment, line) {
@@ -230,19 +264,52 @@ const vetrascEditor = (() => {
       }
       this.lines.replaceChildren(lines);
       this.numbers.replaceChildren(numbers);
+      this.lines.style.transform = `translateY(${this.first * this.lineHeight}px)`;
       this.place();
     }
 
-    place() {
-      const y = this.first * this.lineHeight - this.top;
-      this.lines.style.transform = `translate(${-this.left}px, ${y}px)`;
-      this.numbers.style.transform = `translateY(${y}px)`;
+    // A textarea that does not scroll leaves Page Up and Page Down to the
+    // page: they move the caret by the lines in view, as in any editor, and
+    // with Shift the selection's end.
+    onKeyDown(event) {
+      if ((event.key !== "PageUp" && event.key !== "PageDown") || event.ctrlKey || event.altKey ||
+          event.metaKey) {
+        return;
+      }
+      event.preventDefault();
+      const {selectionStart, selectionEnd, selectionDirection} = this.script;
+      const backward = selectionDirection === "backward";
+      const focus = backward ? selectionStart : selectionEnd;
+      const anchor = backward ? selectionEnd : selectionStart;
+      const page = Math.max(1, Math.floor(this.height / this.lineHeight) - 1);
+      const target = this.offsetLinesAway(focus, event.key === "PageUp" ? -page : page);
+      if (event.shiftKey) {
+        this.script.setSelectionRange(Math.min(anchor, target), Math.max(anchor, target),
+                                      target < anchor ? "backward" : "forward");
+      } else {
+        this.script.setSelectionRange(target, target);
+      }
+      this.scroller.scrollTop += (event.key === "PageUp" ? -page : page) * this.lineHeight;
     }
 
-    // Scrolling moves the layers, and draws more lines near the window's edges.
+    // The offset `count` lines from `offset`, in the same column where the
+    // line is long enough.
+    offsetLinesAway(offset, count) {
+      const starts = this.lineStarts;
+      const line = lineOf(starts, offset);
+      const target = Math.min(starts.length - 1, Math.max(0, line + count));
+      const end = target + 1 < starts.length ? starts[target + 1] - 1 : this.text.length;
+      return Math.min(starts[target] + offset - starts[line], end);
+    }
+
+    // The gutter is outside the scroller: it follows the scrolling by hand.
+    place() {
+      this.numbers.style.transform = `translateY(${this.first * this.lineHeight - this.top}px)`;
+    }
+
+    // Scrolling moves the gutter, and draws more lines near the window's edges.
     onScroll() {
-      this.top = this.script.scrollTop;
-      this.left = this.script.scrollLeft;
+      this.top = this.scroller.scrollTop;
       const topLine = Math.floor(this.top / this.lineHeight);
       const bottomLine = topLine + Math.ceil(this.height / this.lineHeight);
       const nearTop = this.first > 0 && topLine < this.first + kMarginLines / 2;

@@ -12,6 +12,7 @@
     share: $("share"), status: $("status"), version: $("version"),
     headerFields: $("header-fields"), listing: $("listing"),
     bytes: $("bytes").tBodies[0], exampleButtons: $("example-buttons"),
+    staleNotes: document.querySelectorAll(".stale-note"),
   };
   const examples = JSON.parse($("examples").textContent);
   const editor = new ScriptEditor(ui);
@@ -130,7 +131,13 @@
   // Panes keep the last compiled file, dimmed, while the script has errors.
   function renderOutput(result) {
     document.body.classList.toggle("stale", !result.succeeded);
-    if (!result.succeeded) return;
+    if (!result.succeeded) {
+      const note = state.compiledOnce ? "from the last script that compiled"
+                                      : "nothing has compiled yet";
+      for (const element of ui.staleNotes) element.textContent = note;
+      return;
+    }
+    state.compiledOnce = true;
     renderHeaderFields(result);
     renderListing(result.listing);
     renderBytes(result);
@@ -148,7 +155,9 @@
     return stem + ".kvb";
   }
 
-  const scriptName = () => ui.name.value.trim() || "script.txt";
+  // What a script is called until it has a name of its own.
+  const kNeutralName = "script.txt";
+  const scriptName = () => ui.name.value.trim() || kNeutralName;
   // A download lands in the browser's folder, so folders in the name go.
   const compiledFileName = () => outputName(scriptName()).split(/[\\/]/).pop();
 
@@ -171,7 +180,7 @@
 
   function scriptFromFragment() {
     const params = new URLSearchParams(location.hash.slice(1));
-    return params.has("script") ? {name: params.get("name") || "script.txt",
+    return params.has("script") ? {name: params.get("name") || kNeutralName,
                                    text: params.get("script")} : null;
   }
 
@@ -190,7 +199,7 @@
       await navigator.clipboard.writeText(location.href);
       ui.status.textContent = "Link copied.";
     } catch {
-      ui.status.textContent = "Copy the link from the address bar: it holds the script.";
+      ui.status.textContent = "Copy the link from the address bar.";
     }
   }
 
@@ -198,8 +207,9 @@
   // Compiling a long script: in the worker when one can start, else here after
   // a pause in typing. At most one compilation waits; a newer text replaces it.
 
-  const state = {result: null, compiled: null, diagnostics: [], nextId: 1, pendingId: 0,
-                 queued: false, worker: null, busyTimer: 0};
+  const state = {result: null, compiled: null, compiledOnce: false, diagnostics: [], nextId: 1,
+                 pendingId: 0, queued: false, worker: null, busyTimer: 0,
+                 nameTyped: false, replacingAll: false};
 
   function startWorker() {
     try {
@@ -295,9 +305,20 @@
     return true;
   }
 
+  // Whether an edit is about to replace the whole text (select all, then
+  // type, paste or delete).
+  function onScriptBeforeInput() {
+    const {selectionStart, selectionEnd, value} = ui.script;
+    state.replacingAll = value.length > 0 && selectionStart === 0 && selectionEnd === value.length;
+  }
+
   // While the worker compiles, the layer follows the text at once and keeps
-  // the marks that lie wholly before the first changed character.
+  // the marks that lie wholly before the first changed character. A name
+  // that came with the text (an example's, a link's) goes with it; one the
+  // user typed stays.
   function onScriptInput() {
+    if (state.replacingAll && !state.nameTyped) setName(kNeutralName);
+    state.replacingAll = false;
     document.body.dataset.compiled = "false";
     keepScriptInLink();
     if (compileNow()) return;
@@ -309,19 +330,25 @@
     requestCompile();
   }
 
-  function onNameInput() {
+  function setName(name) {
+    ui.name.value = name;
     ui.save.textContent = "Save " + compiledFileName();
+  }
+
+  function onNameInput() {
+    state.nameTyped = true;
+    setName(ui.name.value);
     document.body.dataset.compiled = "false";
     keepScriptInLink();
     if (!compileNow()) requestCompile();
   }
 
   function load(name, text) {
-    ui.name.value = name;
+    state.nameTyped = false;
+    setName(name);
     ui.script.value = text;
     ui.script.setSelectionRange(0, 0);
-    ui.script.scrollTop = 0;
-    onNameInput();
+    ui.script.parentElement.scrollTo(0, 0);
     onScriptInput();
   }
 
@@ -338,6 +365,7 @@
 
   function start() {
     addExampleButtons();
+    ui.script.addEventListener("beforeinput", onScriptBeforeInput);
     ui.script.addEventListener("input", onScriptInput);
     ui.name.addEventListener("input", onNameInput);
     ui.save.addEventListener("click", saveCompiled);

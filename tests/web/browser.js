@@ -24,13 +24,15 @@ function parseArguments() {
 }
 
 // Chromium's sandbox refuses to start as root; leaving it out changes nothing
-// about what a page may read. No flag loosens the file-access rules.
+// about what a page may read. No flag loosens the file-access rules. Scroll
+// bars are drawn and take their room, as on a desktop.
 function launchBrowser() {
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: process.env.VETRASC_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: asRoot ? ["--no-sandbox"] : [],
+    ignoreDefaultArgs: ["--hide-scrollbars"],
   });
 }
 

@@ -84,7 +84,7 @@ const cases = [
     assert.deepEqual(await textsOf(page, "#diagnostics .diagnostic"), []);
     const text = await page.$eval("#script", (script) => script.value);
     assert.equal(text, kErrorScript.replace("foo", "Speed"));
-    const expected = await page.evaluate((script) => window.vetrasc.compile(script, "water.kvb").listing,
+    const expected = await page.evaluate((script) => window.vetrasc.compile(script, "script.kvb").listing,
                                          text);
     assert.equal(await textOf(page, "#listing"), expected + "\n");
     assert.deepEqual(await textsOf(page, "#listing .statement"), ["  line 4      Mat30 = Time * Speed;"]);
@@ -147,6 +147,52 @@ const cases = [
     assert.equal(await reopened.$eval("#script", (element) => element.value), script + "# more");
   }],
 
+  ["the name follows the text: a replaced example's goes, a typed one stays", async ({browser, page: pageFile}) => {
+    const page = await openPage(browser, pageFile);
+    const named = async () => [await page.$eval("#script-name", (input) => input.value),
+                               await textOf(page, "#save")];
+    // An edit inside the example keeps its name.
+    await page.focus("#script");
+    await page.keyboard.press("End");
+    await page.keyboard.type(" (mine)");
+    await waitCompiled(page);
+    assert.deepEqual(await named(), ["water.txt", "Save water.kvb"]);
+    // Replacing the whole text, by typing or by deleting, drops it.
+    await typeScript(page, kErrorScript);
+    assert.deepEqual(await named(), ["script.txt", "Save script.kvb"]);
+    await page.click("#example-buttons button:nth-child(2)");
+    await waitCompiled(page);
+    await page.focus("#script");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.up("Control");
+    await page.keyboard.press("Delete");
+    await waitCompiled(page);
+    assert.deepEqual(await named(), ["script.txt", "Save script.kvb"]);
+    await page.waitForFunction(() => new URLSearchParams(location.hash.slice(1)).get("name") === "script.txt");
+    // A name the user typed stays whatever they do to the text.
+    await page.$eval("#script-name", (input) => { input.value = ""; });
+    await page.type("#script-name", "ripples.txt");
+    await typeScript(page, kErrorScript.replace("foo", "Speed"));
+    assert.deepEqual(await named(), ["ripples.txt", "Save ripples.kvb"]);
+    assert.match(await textOf(page, "#listing"), /^ripples\.kvb: compiled script/);
+  }],
+
+  ["the dimmed panes' note says whether anything has compiled yet", async ({browser, page: pageFile}) => {
+    const fragment = "#" + new URLSearchParams({name: "broken.txt", script: kErrorScript}).toString();
+    const page = await openPage(browser, pageFile, fragment);
+    const notes = () => page.$$eval(".stale-note", (elements) => elements.map((element) =>
+        getComputedStyle(element).visibility === "visible" ? element.textContent : ""));
+    assert.deepEqual(await notes(), ["nothing has compiled yet", "nothing has compiled yet"]);
+    assert.equal(await textOf(page, "#listing"), "");
+    await typeScript(page, kErrorScript.replace("foo", "Speed"));
+    assert.deepEqual(await notes(), ["", ""]);
+    await typeScript(page, kErrorScript);
+    assert.deepEqual(await notes(), ["from the last script that compiled",
+                                     "from the last script that compiled"]);
+    assert.match(await textOf(page, "#listing"), /^script\.kvb: compiled script/);
+  }],
+
   ["saving writes the tool's file under the tool's name", async ({browser, page: pageFile, tool, artifacts}) => {
     const page = await openPage(browser, pageFile);
     const folder = path.join(artifacts, "saved");
@@ -182,7 +228,7 @@ const cases = [
     assert.equal(await page.evaluate(() => document.body.dataset.worker), "true");
     // Only the lines near the view are drawn; scrolling to the end draws the last ones.
     assert.ok((await textOf(page, "#highlight")).length < 5000);
-    await page.$eval("#script", (script) => { script.scrollTop = script.scrollHeight; });
+    await page.$eval(".code", (scroller) => { scroller.scrollTop = scroller.scrollHeight; });
     await page.waitForFunction(() => document.getElementById("gutter").textContent.endsWith("17004\n"));
     assert.match(await textOf(page, "#highlight"), /Mat00 = Time;\nEndScript\n\n$/);
 
