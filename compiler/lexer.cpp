@@ -108,6 +108,7 @@ void Lexer::Reset(std::string_view text) {
   tokenKind = TokenKind::Invalid;
   line = 0;
   tokenLine = 0;
+  tokenEnd = 0;
 }
 
 bool Lexer::ReadChar(char& c) {
@@ -133,6 +134,7 @@ bool Lexer::NextToken() {
   const size_t length = CollectToken(tokenClass, cursor, end, tokenText);
   tokenLength = static_cast<size_t>(cursor - tokenStart);
   tokenLine = line;
+  tokenEnd = static_cast<size_t>(cursor - start);
   tokenKind = KindOf(tokenClass, tokenText, length);
   return true;
 }

@@ -100,13 +100,13 @@ Json SemanticTokensLegend() {
 Json SemanticTokensOf(std::string_view text, PositionEncoding encoding) {
   const std::vector<ParamDeclaration> params = DeclaredParams(text);
   std::vector<uint64_t> data;
-  PositionCursor cursor(text, encoding);
+  const LineIndex lines(text);
   Position previous;
   for (ScriptScanner scanner(text); scanner.Next() && data.size() < 5 * kMaxSemanticTokens;) {
     const ScriptToken& token = scanner.Current();
     const std::optional<Classified> classified = Classify(token, params);
     if (!classified) continue;
-    const Range range = cursor.ToRange(token.offset, token.length);
+    const Range range = lines.ToRange(token.offset, token.length, encoding);
     const uint64_t deltaLine = range.start.line - previous.line;
     data.insert(
         data.end(),
