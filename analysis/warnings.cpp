@@ -284,13 +284,13 @@ std::optional<WarningKind> FindWarning(std::string_view name) {
   return std::nullopt;
 }
 
-CheckResult CheckScript(std::string_view text, DiagnosticSink* errors) {
+CheckResult CheckScript(std::string_view text, DiagnosticSink* errors, bool sourceMap) {
   text = text.substr(0, text.find('\0'));
   WarningFinder finder(text);
   FirstDiagnostic first(errors);
   CompileOptions options;
   options.diagnostics = errors != nullptr ? &first : nullptr;
-  options.sourceMap = false;
+  options.sourceMap = sourceMap;
   options.syntax = &finder;
   CheckResult result;
   result.compile = Compile(text, options);

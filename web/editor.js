@@ -1,7 +1,7 @@
 // The playground's script editor: a transparent textarea over a layer that
-// colours the language's tokens, underlines the tokens diagnostics name and
-// puts their messages at the ends of their lines, beside a gutter of line
-// numbers. Only the lines in view and a margin around them are drawn, so a
+// colours the language's tokens, underlines the tokens errors and warnings
+// name and puts their messages at the ends of their lines, beside a gutter of
+// line numbers. Only the lines in view and a margin around them are drawn, so a
 // long script costs no more than a short one.
 "use strict";
 
@@ -64,13 +64,19 @@ const vetrascEditor = (() => {
   // UTF-16 units. A textarea's value holds only line feeds (the browser turns
   // "\r\n" and "\r" into them), so its lines are the library's.
 
-  // Each diagnostic with start and end as string indexes.
-  function placeDiagnostics(text, diagnostics) {
+  // Each diagnostic with start and end as string indexes, and `severity`
+  // ("error" or "warning").
+  function placeDiagnostics(text, diagnostics, severity) {
     const starts = lineStartsOf(text);
     const indexOf = ({line, character}) =>
       Math.min(text.length, (line < starts.length ? starts[line] : text.length) + character);
-    return diagnostics.map((d) => ({...d, start: indexOf(d.range.start), end: indexOf(d.range.end)}));
+    return diagnostics.map((d) => ({...d, severity, start: indexOf(d.range.start),
+                                    end: indexOf(d.range.end)}));
   }
+
+  const kSeverities = ["error", "warning"];
+  // The gravest of the severities present: an error outranks a warning.
+  const gravest = (present) => kSeverities.find(present) || "";
 
   // ---------------------------------------------------------------------------
   // The layer's pieces. No token spans a line feed, so each line is coloured
@@ -102,38 +108,47 @@ const vetrascEditor = (() => {
     return pieces;
   }
 
-  // The pieces cut at every mark's edges, each part marked when a mark covers
-  // it. Coverage changes only at the edges: +1 at a start, -1 at an end.
+  // The pieces cut at every mark's edges, each part with the gravest
+  // severity of the marks that cover it. Coverage changes only at the edges:
+  // +1 at a start, -1 at an end, counted for each severity.
   function markPieces(pieces, marks) {
     const change = new Map();
     for (const mark of marks) {
-      change.set(mark.start, (change.get(mark.start) || 0) + 1);
-      change.set(mark.end, (change.get(mark.end) || 0) - 1);
+      for (const [at, step] of [[mark.start, 1], [mark.end, -1]]) {
+        if (!change.has(at)) change.set(at, {error: 0, warning: 0});
+        change.get(at)[mark.severity] += step;
+      }
     }
     const edges = [...change.keys()].sort((a, b) => a - b);
+    const depth = {error: 0, warning: 0};
+    const pass = (edge) => kSeverities.forEach((s) => { depth[s] += change.get(edge)[s]; });
+    const severity = () => gravest((s) => depth[s] > 0);
     const parts = [];
     let e = 0;
-    let depth = 0;
     for (const piece of pieces) {
       let start = piece.start;
-      while (e < edges.length && edges[e] <= start) depth += change.get(edges[e++]);
+      while (e < edges.length && edges[e] <= start) pass(edges[e++]);
       while (e < edges.length && edges[e] < piece.end) {
-        parts.push({start, end: edges[e], cls: piece.cls, marked: depth > 0});
+        parts.push({start, end: edges[e], cls: piece.cls, severity: severity()});
         start = edges[e];
-        depth += change.get(edges[e++]);
+        pass(edges[e++]);
       }
-      parts.push({start, end: piece.end, cls: piece.cls, marked: depth > 0});
+      parts.push({start, end: piece.end, cls: piece.cls, severity: severity()});
     }
     return parts;
   }
 
-  // Messages by the zero-based line their range starts on, each once.
+  // Messages by the zero-based line their range starts on, each once, with
+  // their severities.
   function messagesByLine(diagnostics) {
     const byLine = new Map();
     for (const d of diagnostics) {
       const line = d.range.start.line;
       if (!byLine.has(line)) byLine.set(line, []);
-      if (!byLine.get(line).includes(d.message)) byLine.get(line).push(d.message);
+      const messages = byLine.get(line);
+      if (!messages.some((m) => m.message === d.message && m.severity === d.severity)) {
+        messages.push({message: d.message, severity: d.severity});
+      }
     }
     return byLine;
   }
@@ -173,7 +188,7 @@ const vetrascEditor = (() => {
       this.numbers = document.createElement("div");
       highlight.append(this.lines);
       gutter.append(this.numbers);
-      Object.assign(this, {text: "", lineStarts: [0], marks: [], points: new Set(),
+      Object.assign(this, {text: "", lineStarts: [0], marks: [], points: new Map(),
                            byLine: new Map(), first: 0, last: -1, top: 0, height: 0});
       this.lineHeight = parseFloat(getComputedStyle(script).lineHeight) || 20;
       this.scroller.addEventListener("scroll", () => this.onScroll());
@@ -184,15 +199,21 @@ const vetrascEditor = (() => {
       }).observe(this.scroller);
     }
 
-    // Shows `text` with `diagnostics` placed by placeDiagnostics.
+    // Shows `text` with `diagnostics` placed by placeDiagnostics. An empty
+    // span is a point: a bar where the text ends too early.
     show(text, diagnostics) {
       const spans = new Map();
-      for (const d of diagnostics) spans.set(`${d.start}:${d.end}`, {start: d.start, end: d.end});
+      for (const {start, end, severity} of diagnostics) {
+        spans.set(`${start}:${end}:${severity}`, {start, end, severity});
+      }
       const marks = [...spans.values()];
+      const points = new Map();
+      for (const m of marks.filter((m) => m.end === m.start)) {
+        points.set(m.start, gravest((s) => s === m.severity || s === points.get(m.start)));
+      }
       Object.assign(this, {
         text, lineStarts: lineStartsOf(text), byLine: messagesByLine(diagnostics),
-        marks: marks.filter((m) => m.end > m.start),
-        points: new Set(marks.filter((m) => m.end === m.start).map((m) => m.start)),
+        marks: marks.filter((m) => m.end > m.start), points,
       });
       this.fitTextarea();
       this.draw();
@@ -218,15 +239,24 @@ const vetrascEditor = (() => {
       const next = this.lineStarts[line + 1];
       const end = next === undefined ? this.text.length : next - 1;
       const marks = this.marks.filter((m) => m.start < end && m.end > start);
+      const point = (at) => {
+        if (this.points.has(at)) fragment.append(span(this.points.get(at) + "-point", ""));
+      };
       for (const part of markPieces(colouredPieces(this.text.slice(start, end), start), marks)) {
-        if (this.points.has(part.start)) fragment.append(span("error-point", ""));
-        const cls = (part.cls + (part.marked ? " error" : "")).trim();
+        point(part.start);
+        const cls = (part.cls + " " + part.severity).trim();
         const piece = this.text.slice(part.start, part.end);
         fragment.append(cls ? span(cls, piece) : piece);
       }
-      if (this.points.has(end)) fragment.append(span("error-point", ""));
+      point(end);
       const messages = this.byLine.get(line);
-      if (messages) fragment.append(span("message", "  " + messages.join(" · ")));
+      if (messages) {
+        const all = span("message", "");
+        messages.forEach(({message, severity}, i) => {
+          all.append(span(severity + "-message", (i === 0 ? "  " : " · ") + message));
+        });
+        fragment.append(all);
+      }
       fragment.append("\n");
     }
 
@@ -240,7 +270,9 @@ const vetrascEditor = (() => {
       for (let line = this.first; line <= this.last; ++line) {
         this.appendLine(lines, line);
         const number = String(line + 1) + "\n";
-        numbers.append(this.byLine.has(line) ? span("error-line", number) : number);
+        const messages = this.byLine.get(line) || [];
+        const severity = gravest((s) => messages.some((m) => m.severity === s));
+        numbers.append(severity ? span(severity + "-line", number) : number);
       }
       this.lines.replaceChildren(lines);
       this.numbers.replaceChildren(numbers);

@@ -23,19 +23,30 @@
   // Long lists stop here; the rest is counted.
   const kMaxListedDiagnostics = 200;
 
+  // Where a diagnostic is, counted from 1 as the gutter counts lines:
+  // "5:16" for line 5, character 16.
+  const place = (d) => `${d.range.start.line + 1}:${d.range.start.character + 1}`;
+
+  // "5:16: error: Invalid variable found", or "3:1: warning: 'Mat3O' names
+  // Mat03 [-Wmatrix-name]", as vetrasc-check prints them after the file name.
+  function diagnosticItem(d) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "diagnostic " + d.severity;
+    button.append(`${place(d)}: `, span("severity", d.severity + ":"), " " + d.message);
+    if (d.name) button.append(" ", span("warning-name", `[-W${d.name}]`));
+    // The compiler's own words, with its line counted from 0.
+    button.title = (d.severity === "error" ? `vetrasc: Line ${d.line}: ${d.message}\n` : "") +
+                   "Select the text in the script";
+    button.addEventListener("click", () => selectInScript(d.start, d.end));
+    const item = document.createElement("li");
+    item.append(button);
+    return item;
+  }
+
   function renderDiagnostics(diagnostics) {
     const fragment = document.createDocumentFragment();
-    for (const d of diagnostics.slice(0, kMaxListedDiagnostics)) {
-      const item = document.createElement("li");
-      const button = document.createElement("button");
-      button.type = "button";
-      button.className = "diagnostic";
-      button.textContent = `Line ${d.line}: ${d.message}`;
-      button.title = "Select the token in the script";
-      button.addEventListener("click", () => selectInScript(d.start, d.end));
-      item.append(button);
-      fragment.append(item);
-    }
+    for (const d of diagnostics.slice(0, kMaxListedDiagnostics)) fragment.append(diagnosticItem(d));
     if (diagnostics.length > kMaxListedDiagnostics) {
       const more = document.createElement("li");
       more.textContent = `… and ${diagnostics.length - kMaxListedDiagnostics} more`;
@@ -90,10 +101,20 @@
   // out than its emphasis is worth.
   const kMaxEmphasisedLines = 2000;
 
+  // The listing counts lines from 0, as the compiler's "Line N:" does; the
+  // page counts from 1, as its gutter does. The statement's text keeps its
+  // column.
+  const kStatementLine = /^( {2}line )(\d+)( +)/gm;
+  const countFromOne = (listing) => listing.replace(kStatementLine, (_, head, line, pad) => {
+    const number = String(Number(line) + 1);
+    return head + number + " ".repeat(Math.max(1, line.length + pad.length - number.length));
+  });
+
   function renderListing(listing) {
-    const lines = listing.split("\n");
+    const text = countFromOne(listing);
+    const lines = text.split("\n");
     if (lines.length > kMaxEmphasisedLines) {
-      ui.listing.textContent = listing + "\n";
+      ui.listing.textContent = text + "\n";
       return;
     }
     const fragment = document.createDocumentFragment();
@@ -274,18 +295,27 @@
     showResult(reply.result);
   }
 
+  const counted = (count, noun) => `${count} ${noun}${count === 1 ? "" : "s"}`;
+
+  // "Compiled: 84 bytes, 1 warning." or "2 errors."
+  function statusText(result) {
+    const parts = [result.succeeded ? `Compiled: ${result.bytes.length} bytes`
+                                    : counted(result.diagnostics.length, "error")];
+    if (result.warnings.length > 0) parts.push(counted(result.warnings.length, "warning"));
+    return parts.join(", ") + ".";
+  }
+
   function showResult(result) {
     const text = ui.script.value;
     state.result = result;
     state.compiled = text;
-    state.diagnostics = placeDiagnostics(text, result.diagnostics);
+    state.diagnostics = [...placeDiagnostics(text, result.diagnostics, "error"),
+                         ...placeDiagnostics(text, result.warnings, "warning")];
     editor.show(text, state.diagnostics);
     renderDiagnostics(state.diagnostics);
     renderOutput(result);
     ui.save.disabled = !result.succeeded;
-    ui.status.textContent = result.succeeded
-        ? `Compiled: ${result.bytes.length} bytes.`
-        : `${result.diagnostics.length} diagnostic${result.diagnostics.length === 1 ? "" : "s"}.`;
+    ui.status.textContent = statusText(result);
     // Says that the panes show the current text (the browser tests wait for it).
     document.body.dataset.compiled = "true";
     if (performance.getEntriesByName("vetrasc-compiled").length === 0) {

@@ -3,14 +3,17 @@
 //
 //   vetrasc.compile(text[, name]) -> {succeeded, diagnostics: [{line, message,
 //       offset, length, range: {start: {line, character}, end}}],
+//       warnings: [{name, message, offset, length, range}],
 //       bytes: Uint8Array, listing, fields: [{offset, size, name, value}]}
 //   vetrasc.version -> "MAJOR.MINOR"
 //
-// A diagnostic's line is zero-based as the tool prints it; its offset and
-// length count the UTF-8 bytes of the text; its range is where vetrasc-check
-// and the language server place it: zero-based lines that end at "\r\n",
-// "\n" or a lone "\r", and characters in UTF-16 units, as JavaScript strings
-// count them. The listing is headed by name ("script.kvb").
+// The diagnostics are the compiler's, all of them, in its order: the line
+// zero-based as the tool prints it. The warnings are vetrasc-check's, in
+// source order, each named as after -W ("matrix-name"). Offsets and lengths
+// count the UTF-8 bytes of the text; a range is where vetrasc-check and the
+// language server place them: zero-based lines that end at "\r\n", "\n" or a
+// lone "\r", and characters in UTF-16 units, as JavaScript strings count them.
+// The listing is headed by name ("script.kvb").
 // In a page or a worker the interface is the global `vetrasc`, set when the
 // promise `vetrascReady` resolves; under Node.js, require() returns that
 // promise.

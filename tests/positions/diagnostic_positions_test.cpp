@@ -80,7 +80,7 @@ std::vector<Script> CorpusAsSent() {
 Json CheckReport(const std::vector<Script>& scripts) {
   ScopedTempDir dir;
   CheckOptions options;
-  options.format = OutputFormat::kJson;
+  options.format = OutputFormat::Json;
   for (size_t i = 0; i < scripts.size(); ++i) {
     const std::string name = std::to_string(i) + ".txt";
     dir.WriteFile(name, scripts[i].text);

@@ -142,8 +142,8 @@ const cases = [
     for (const size of kSizes) {
       const page = await openAtSize(browser, pageFile, size);
       const before = await page.evaluate(layoutBoxes);
-      for (const [script, status] of [[kBroken, /^2 diagnostics/], [water, /^Compiled/],
-                                      [kBroken, /^2 diagnostics/]]) {
+      for (const [script, status] of [[kBroken, /^2 errors/], [water, /^Compiled/],
+                                      [kBroken, /^2 errors/]]) {
         await setScript(page, script);
         assert.match(await page.$eval("#status", (element) => element.textContent), status);
         assert.deepEqual(await page.evaluate(layoutBoxes), before, `${sizeName(size)}: ${status}`);
