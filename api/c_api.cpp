@@ -1,6 +1,7 @@
 // The C interface over Compile and VerifyCompiledFile. No exception leaves
-// these functions: the only thing that can throw inside is an allocation,
-// and a failed one becomes a NULL result or a verify of 0.
+// these functions: the only thing that can throw inside is an allocation of
+// the compiler's, and a failed one becomes a NULL result. Verifying
+// allocates nothing.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -85,15 +86,14 @@ int vetrasc_verify(const unsigned char* bytes, size_t size, char* message, size_
     CopyMessage("no bytes", message, message_size);
     return 0;
   }
-  try {
-    std::string error;
-    const bool wellFormed = vetrasc::VerifyCompiledFile(bytes, size, &error);
-    CopyMessage(error, message, message_size);
-    return wellFormed ? 1 : 0;
-  } catch (const std::bad_alloc&) {
-    CopyMessage("out of memory", message, message_size);
-    return 0;
+  vetrasc::CompiledFileView view;
+  vetrasc::FileFault fault;
+  if (vetrasc::VerifyCompiledFile({bytes, size}, view, &fault)) {
+    CopyMessage("", message, message_size);
+    return 1;
   }
+  if (message != nullptr) fault.Describe(message, message_size);
+  return 0;
 }
 
 const char* vetrasc_version(void) {

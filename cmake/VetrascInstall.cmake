@@ -1,11 +1,11 @@
 # What `cmake --install` puts under the prefix: the tool, the library and its
-# headers, and the CMake package that finds them.
+# headers, the runtime's library, and the CMake package that finds them.
 include(CMakePackageConfigHelpers)
 
 set(VETRASC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vetrasc)
 
 install(TARGETS vetrasc EXPORT VetrascTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vetrasc_library EXPORT VetrascTargets
+install(TARGETS vetrasc_library vetrasc_runtime_library EXPORT VetrascTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vetrasc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -1,5 +1,5 @@
-// The one reader of compiled script files: the verifier, the listing, the
-// dump tool, the tests and the fuzzers all take a file apart through it.
+// A compiled script file's fields copied out of its bytes, for the listing,
+// the dump tool, the tests and the fuzzers: CompiledFileView reads them.
 #ifndef VETRASC_FORMAT_COMPILED_FILE_READER_H_
 #define VETRASC_FORMAT_COMPILED_FILE_READER_H_
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "format/compiled_file_view.h"
+
 namespace vetrasc {
 
 /// Why a compiled file could not be read or is not well-formed, and the
@@ -17,15 +19,6 @@ namespace vetrasc {
 struct FileProblem {
   std::string reason;
   size_t offset = 0;
-};
-
-/// One four-byte instruction, as stored.
-struct CompiledInstruction {
-  uint8_t opcode = 0;
-  uint8_t a = 0;
-  uint8_t b = 0;
-  uint8_t dest = 0;
-  bool operator==(const CompiledInstruction&) const = default;
 };
 
 /// A parameter name and the offset of its first character.
@@ -61,15 +54,13 @@ struct CompiledFile {
   size_t InstructionOffset(size_t index) const { return codeOffset + 4 * index; }
 };
 
-/// Reads `bytes` into `file`. Every read is bounded by the bytes; reading
-/// stops at the first field that is missing or that makes the rest of the
-/// layout unreadable, and then returns false with `problem` (if not null)
-/// naming it. What it checks: at most kMaxBytecodeSize bytes; the version;
-/// at most kMaxParams names, each ending in a NUL, that fill the parameter
-/// block exactly; at most kMaxConstants constants; a code size that is a
-/// multiple of kInstructionSize and runs exactly to the end. A code size that
-/// overshoots or falls short still yields the whole instructions there are.
-/// The values of fields (sources, flags, registers) are left to the verifier.
+/// The fields `view` read, copied.
+CompiledFile CopyFields(const CompiledFileView& view);
+/// `fault` as a FileProblem.
+FileProblem ProblemOf(const FileFault& fault);
+
+/// Reads `bytes` into `file` as CompiledFileView::Read reads them, with
+/// `problem` (if not null) naming where reading stopped.
 bool ReadCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem);
 
 }  // namespace vetrasc

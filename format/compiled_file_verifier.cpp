@@ -11,8 +11,6 @@
 namespace vetrasc {
 namespace {
 
-using std::to_string;
-
 constexpr uint32_t kKnownFlags = kUsesTime | kUsesParams;
 constexpr uint8_t kLastInputSource = static_cast<uint8_t>(InputSource::UV);
 constexpr uint8_t kLastOutputForm = static_cast<uint8_t>(OutputForm::TexCoord4Proj);
@@ -49,33 +47,33 @@ bool IsIdentifier(std::string_view name) {
 // Checks the fields of a file the reader read whole.
 class Verifier {
  public:
-  explicit Verifier(const CompiledFile& compiled) : file(compiled) {}
+  explicit Verifier(const CompiledFileView& compiled) : file(compiled) {}
 
   bool Run() { return CheckParams() && CheckSources() && CheckConstants() && CheckCode(); }
-  const FileProblem& Problem() const { return problem; }
+  const FileFault& Fault() const { return fault; }
 
  private:
-  bool Fail(size_t offset, const std::string& what) {
-    problem = {what, offset};
+  template <typename... Pieces>
+  bool Fail(size_t offset, const Pieces&... pieces) {
+    fault.Set(offset, pieces...);
     return false;
   }
-  bool Fail(const CompiledInstruction& at, const std::string& what) {
-    return Fail(file.InstructionOffset(instructionIndex),
-                "instruction " + to_string(instructionIndex) + " (" + to_string(at.opcode) + ", " +
-                    to_string(at.a) + ", " + to_string(at.b) + ", " + to_string(at.dest) +
-                    "): " + what);
+  template <typename... Pieces>
+  bool Fail(const CompiledInstruction& at, const Pieces&... pieces) {
+    return Fail(file.InstructionOffset(instructionIndex), "instruction ", instructionIndex, " (",
+                at.opcode, ", ", at.a, ", ", at.b, ", ", at.dest, "): ", pieces...);
   }
 
   bool CheckParams() {
-    for (size_t i = 0; i < file.params.size(); ++i) {
-      const CompiledParam& param = file.params[i];
-      const std::string& name = param.name;
+    for (size_t i = 0; i < file.ParamsRead(); ++i) {
+      const std::string_view name = file.ParamName(i);
+      const size_t at = file.ParamOffset(i);
       if (name.empty() || name.size() > kMaxTokenLength) {
-        return Fail(param.offset, "parameter name of " + to_string(name.size()) + " characters");
+        return Fail(at, "parameter name of ", name.size(), " characters");
       }
-      if (!IsIdentifier(name)) return Fail(param.offset, "parameter name is no identifier");
+      if (!IsIdentifier(name)) return Fail(at, "parameter name is no identifier");
       for (size_t j = 0; j < i; ++j) {
-        if (file.params[j].name == name) return Fail(param.offset, "parameter name repeated");
+        if (file.ParamName(j) == name) return Fail(at, "parameter name repeated");
       }
     }
     return true;
@@ -84,39 +82,39 @@ class Verifier {
   bool CheckSources() {
     const size_t at = file.inputSourceOffset;
     if (*file.inputSource > kLastInputSource) {
-      return Fail(at, "input source " + to_string(*file.inputSource));
+      return Fail(at, "input source ", *file.inputSource);
     }
     if (*file.outputForm > kLastOutputForm) {
-      return Fail(at + 4, "output form " + to_string(*file.outputForm));
+      return Fail(at + 4, "output form ", *file.outputForm);
     }
     if ((*file.flags & ~kKnownFlags) != 0) {
-      return Fail(at + 8, "unknown flag bits " + to_string(*file.flags));
+      return Fail(at + 8, "unknown flag bits ", *file.flags);
     }
     return true;
   }
 
   bool CheckConstants() {
-    for (size_t i = 0; i < file.constantBits.size(); ++i) {
+    for (size_t i = 0; i < file.ConstantsRead(); ++i) {
       const float value = file.Constant(i);
       const size_t at = file.constantsOffset + 4 * i;
       // Literals are unsigned decimals: a minus sign is an instruction.
       if (std::isnan(value) || std::signbit(value)) {
-        return Fail(at, "constant " + to_string(i) + " is negative or NaN");
+        return Fail(at, "constant ", i, " is negative or NaN");
       }
       for (size_t j = 0; j < i; ++j) {
-        if (file.Constant(j) == value) return Fail(at, "constant " + to_string(i) + " repeated");
+        if (file.Constant(j) == value) return Fail(at, "constant ", i, " repeated");
       }
     }
     return true;
   }
 
   bool CheckCode() {
-    for (instructionIndex = 0; instructionIndex < file.code.size(); ++instructionIndex) {
-      if (!CheckInstruction(file.code[instructionIndex])) return false;
+    for (instructionIndex = 0; instructionIndex < file.InstructionsRead(); ++instructionIndex) {
+      if (!CheckInstruction(file.Instruction(instructionIndex))) return false;
     }
     for (uint8_t t = 1; t <= kLastTemporaryRegister; ++t) {
       if (unread[t]) {
-        return Fail(file.size, "the value in temporary " + to_string(t) + " is never used");
+        return Fail(file.Size(), "the value in temporary ", t, " is never used");
       }
     }
     return true;
@@ -161,7 +159,7 @@ class Verifier {
     return reg >= kFirstParamRegister && reg <= kLastParamRegister;
   }
   bool IsDeclaredParam(uint8_t reg) const {
-    return IsParam(reg) && static_cast<size_t>(reg - kFirstParamRegister) < file.params.size();
+    return IsParam(reg) && static_cast<size_t>(reg - kFirstParamRegister) < file.ParamsRead();
   }
 
   // `reg` is read; a temporary must be `expected`, where the back end's
@@ -185,17 +183,16 @@ class Verifier {
     const bool valid = (reg >= kFirstMatrixRegister && reg <= kLastMatrixRegister) ||
                        reg == kRegisterTime || reg == kRegisterElapsed ||
                        (reg >= kFirstConstantRegister &&
-                        uint32_t{reg} - kFirstConstantRegister < file.constantBits.size()) ||
+                        uint32_t{reg} - kFirstConstantRegister < file.ConstantsRead()) ||
                        (reg >= kRegisterLevelOffsetX && reg <= kRegisterLevelOffsetZ);
-    if (!valid) return Fail(at, "reads register " + to_string(reg) + ", which holds nothing");
+    if (!valid) return Fail(at, "reads register ", reg, ", which holds nothing");
     return true;
   }
 
   bool CheckTemporaryRead(const CompiledInstruction& at, uint8_t reg, int expected) {
-    const std::string name = "temporary " + to_string(reg);
-    if (reg != expected) return Fail(at, "reads " + name + " where the operand cannot be");
-    if (!written[reg]) return Fail(at, "reads " + name + " before any write");
-    if (!unread[reg]) return Fail(at, "reads " + name + ", whose value was used already");
+    if (reg != expected) return Fail(at, "reads temporary ", reg, " where the operand cannot be");
+    if (!written[reg]) return Fail(at, "reads temporary ", reg, " before any write");
+    if (!unread[reg]) return Fail(at, "reads temporary ", reg, ", whose value was used already");
     unread[reg] = false;
     return true;
   }
@@ -205,15 +202,15 @@ class Verifier {
   // result.
   bool CheckWrite(const CompiledInstruction& at) {
     for (uint8_t t = at.dest > 1 ? at.dest : 1; t <= kLastTemporaryRegister; ++t) {
-      if (unread[t]) return Fail(at, "loses the unused value in temporary " + to_string(t));
+      if (unread[t]) return Fail(at, "loses the unused value in temporary ", t);
     }
     written[at.dest] = true;
     unread[at.dest] = true;
     return true;
   }
 
-  const CompiledFile& file;
-  FileProblem problem;
+  const CompiledFileView& file;
+  FileFault fault;
   size_t instructionIndex = 0;
   bool written[kTemporaryCount] = {};
   bool unread[kTemporaryCount] = {};
@@ -222,19 +219,32 @@ class Verifier {
 
 }  // namespace
 
-bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem) {
-  if (!ReadCompiledFile(bytes, file, problem)) return false;
-  Verifier verifier(file);
+bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFileView& view, FileFault* fault) {
+  if (!view.Read(bytes, fault)) return false;
+  Verifier verifier(view);
   if (verifier.Run()) return true;
-  if (problem != nullptr) *problem = verifier.Problem();
+  if (fault != nullptr) *fault = verifier.Fault();
   return false;
 }
 
+bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem) {
+  CompiledFileView view;
+  FileFault fault;
+  const bool wellFormed = VerifyCompiledFile(bytes, view, &fault);
+  file = CopyFields(view);
+  if (!wellFormed && problem != nullptr) *problem = ProblemOf(fault);
+  return wellFormed;
+}
+
 bool VerifyCompiledFile(const uint8_t* bytes, size_t size, std::string* error) {
-  CompiledFile file;
-  FileProblem problem;
-  if (VerifyCompiledFile({bytes, size}, file, &problem)) return true;
-  if (error != nullptr) *error = "offset " + to_string(problem.offset) + ": " + problem.reason;
+  CompiledFileView view;
+  FileFault fault;
+  if (VerifyCompiledFile({bytes, size}, view, &fault)) return true;
+  if (error != nullptr) {
+    char description[FileFault::kDescriptionCapacity];
+    fault.Describe(description, sizeof description);
+    *error = description;
+  }
   return false;
 }
 

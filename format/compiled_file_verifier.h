@@ -10,13 +10,15 @@
 #include <string>
 
 #include "format/compiled_file_reader.h"
+#include "format/compiled_file_view.h"
+#include "format/file_fault.h"
 
 namespace vetrasc {
 
-/// Reads `bytes` into `file` (see ReadCompiledFile) and checks what it
-/// read. True when `bytes` is a well-formed compiled file; otherwise false,
-/// with `problem` (if not null) naming the first broken rule and the offset
-/// of the field that breaks it.
+/// Reads `bytes` into `view` (see CompiledFileView::Read) and checks what it
+/// read, allocating nothing. True when `bytes` is a well-formed compiled
+/// file; otherwise false, with `fault` (if not null) naming the first broken
+/// rule and the offset of the field that breaks it.
 ///
 /// Rules, in the order they are checked:
 ///  - the layout, as ReadCompiledFile reads it: at most kMaxBytecodeSize
@@ -49,6 +51,9 @@ namespace vetrasc {
 ///    temporary at or above max(d, 1) holds an unread value, or such a value
 ///    left at the end, means a value was computed and lost (only a bare
 ///    expression statement leaves its result, in temporary 0, unread).
+bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFileView& view, FileFault* fault);
+
+/// The same check, with the fields copied into `file` and the fault into `problem`.
 bool VerifyCompiledFile(std::span<const uint8_t> bytes, CompiledFile& file, FileProblem* problem);
 
 /// The same check, for callers that need no fields: `error` (if not null)

@@ -26,9 +26,9 @@
 #include <cstdint>
 #include <span>
 
-#include "vocabulary/float_bits.h"
 #include "runtime/double_double.h"
 #include "runtime/half_pi_reduction.h"
+#include "vocabulary/float_bits.h"
 
 namespace vetrasc {
 namespace {

@@ -25,6 +25,7 @@ constexpr uint8_t kLastConstantRegister = 71;
 constexpr uint8_t kRegisterLevelOffsetX = 72;
 constexpr uint8_t kRegisterLevelOffsetY = 73;
 constexpr uint8_t kRegisterLevelOffsetZ = 74;
+constexpr uint32_t kRegisterCount = kRegisterLevelOffsetZ + 1;
 constexpr uint32_t kMatrixRows = 4;
 constexpr uint32_t kMatrixColumns = 4;
 

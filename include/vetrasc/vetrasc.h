@@ -1,7 +1,11 @@
 /* The Vetrasc compiler for C and for bindings from other languages: compile a
  * script text into a result, read its diagnostics and compiled bytes, then
  * free it. No function keeps global state, so results on different threads are
- * independent; one result may be read from several threads at once. */
+ * independent; one result may be read from several threads at once.
+ *
+ * The runtime's functions, vetrasc_program_*, load a compiled file and
+ * evaluate it; they are in the Vetrasc::runtime library too, which an engine
+ * links without the compiler. */
 #ifndef VETRASC_VETRASC_H_
 #define VETRASC_VETRASC_H_
 
@@ -43,6 +47,47 @@ void vetrasc_result_free(vetrasc_result* result);
  * always NUL-terminated and cut to `message_size` bytes; empty on success.
  * `message` may be NULL, and `bytes` may be NULL when `size` is 0. */
 int vetrasc_verify(const unsigned char* bytes, size_t size, char* message, size_t message_size);
+
+/* The runtime. A loaded program is immutable: any number of threads may
+ * evaluate it at once. Loading allocates one block; evaluating and
+ * transforming never allocate and never fail, and give the same bits for the
+ * same inputs on every platform, with every NaN the quiet NaN 0x7fc00000. */
+typedef struct vetrasc_program vetrasc_program;
+
+/* What a script reads from its caller. */
+typedef struct vetrasc_inputs {
+  float time, elapsed;
+  float parameters[6];   /* in declaration order */
+  float level_offset[3]; /* X, Y, Z */
+} vetrasc_inputs;
+
+/* NULL when the bytes are not well-formed (as vetrasc_verify judges them, and
+ * `message` then says why as it would) or memory runs out ("offset 0: out of
+ * memory"). `message` is as vetrasc_verify's, empty on success. */
+vetrasc_program* vetrasc_program_load(const unsigned char* bytes, size_t size, char* message,
+                                      size_t message_size);
+/* Accepts NULL. */
+void vetrasc_program_free(vetrasc_program* program);
+
+size_t vetrasc_program_parameter_count(const vetrasc_program* program);
+/* NUL-terminated, valid until the program is freed; NULL out of range. */
+const char* vetrasc_program_parameter_name(const vetrasc_program* program, size_t index);
+/* 0-6 as the file holds it. */
+int vetrasc_program_input_source(const vetrasc_program* program);
+/* 0-3 */
+int vetrasc_program_output_form(const vetrasc_program* program);
+/* 2, 3, 2 or 3 coordinates per vertex, by output form. */
+size_t vetrasc_program_output_size(const vetrasc_program* program);
+
+/* Runs the program once and writes its matrix, row-major: element
+ * 4 * row + column is Mat<row><column>. */
+void vetrasc_program_evaluate(const vetrasc_program* program, const vetrasc_inputs* inputs,
+                              float matrix[16]);
+/* in: 3 floats per vertex, (u, v, 0) for a UV input; out: output size floats
+ * per vertex, the row vector (x, y, z, 1) times the matrix, divided by z' or
+ * w' for the projected output forms. */
+void vetrasc_program_transform(const vetrasc_program* program, const float matrix[16],
+                               const float* in, size_t count, float* out);
 
 /* The library's version, "MAJOR.MINOR". */
 const char* vetrasc_version(void);

@@ -1,6 +1,6 @@
 /* The C interface, compiled as C: results of a good and a bad script, indices
- * out of range, NULL arguments, and verification of good, truncated and
- * corrupted files. Prints each failed check and exits 1 if there was any. */
+ * out of range, NULL arguments, verification of good, truncated and
+ * corrupted files, and a program loaded and run. Prints each failed check and exits 1 if there was any. */
 #include <stdio.h>
 #include <string.h>
 
@@ -142,12 +142,43 @@ static void TestVerify(void) {
   CHECK(vetrasc_verify(NULL, 0, NULL, 0) == 0);
 }
 
+/* The runtime: load, describe, evaluate at Time 2 with Speed 3, transform. */
+static void TestProgram(void) {
+  char message[128];
+  vetrasc_program* program =
+      vetrasc_program_load(kSpeedFile, sizeof kSpeedFile, message, sizeof message);
+  CHECK(program != NULL && message[0] == '\0');
+  CHECK(vetrasc_program_parameter_count(program) == 1);
+  CHECK(strcmp(vetrasc_program_parameter_name(program, 0), "Speed") == 0);
+  CHECK(vetrasc_program_parameter_name(program, 1) == NULL);
+  CHECK(vetrasc_program_input_source(program) == 6);
+  CHECK(vetrasc_program_output_form(program) == 0);
+  CHECK(vetrasc_program_output_size(program) == 2);
+  vetrasc_inputs inputs = {2, 0, {3}, {0}};
+  float matrix[16];
+  vetrasc_program_evaluate(program, &inputs, matrix);
+  CHECK(matrix[0] == 1 && matrix[1] == 0 && matrix[12] == 6 && matrix[15] == 1);
+  const float in[] = {0.25f, 0.5f, 0};
+  float out[2];
+  vetrasc_program_transform(program, matrix, in, 1, out);
+  CHECK(out[0] == 6.25f && out[1] == 0.5f + matrix[13]);
+  vetrasc_program_free(program);
+
+  /* Refused as vetrasc_verify refuses, with its message. */
+  char verified[128];
+  vetrasc_verify(kSpeedFile, sizeof kSpeedFile - 1, verified, sizeof verified);
+  CHECK(vetrasc_program_load(kSpeedFile, sizeof kSpeedFile - 1, message, sizeof message) == NULL);
+  CHECK(strcmp(message, verified) == 0);
+  vetrasc_program_free(NULL);
+}
+
 int main(void) {
   TestGoodScript();
   TestBadScript();
   TestLengthAndNul();
   TestNulls();
   TestVerify();
+  TestProgram();
   CHECK(strcmp(vetrasc_version(), VETRASC_PROJECT_VERSION) == 0);
   if (failures == 0) printf("c_api_test: all checks passed\n");
   return failures == 0 ? 0 : 1;

@@ -1,6 +1,6 @@
 # Packs BUILD_DIR with CPack's DEB generator into WORK_DIR, then checks the
 # package: its name and control fields, that it holds exactly what
-# `cmake --install` installs (the programs, manual pages, headers, library
+# `cmake --install` installs (the programs, manual pages, headers, libraries
 # and CMake package among it), and, unpacked with dpkg-deb -x, that its
 # vetrasc compiles an example and its CMake package builds an asset project.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DGENERATOR=... -DVERSION=...
@@ -50,6 +50,7 @@ list(TRANSFORM headers PREPEND ${INCLUDEDIR}/)
 file(GLOB pages RELATIVE ${SOURCE_DIR}/man ${SOURCE_DIR}/man/*.[1-9])
 list(TRANSFORM pages REPLACE "^(.*)\\.([1-9])$" "share/man/man\\2/\\1.\\2")
 foreach(file bin/vetrasc ${headers} ${pages} ${LIBDIR}/libvetrasc.a
+        ${LIBDIR}/libvetrasc_runtime.a
         ${LIBDIR}/cmake/Vetrasc/VetrascConfig.cmake ${LIBDIR}/cmake/Vetrasc/VetrascScripts.cmake
         share/doc/vetrasc/copyright)
   if(NOT file IN_LIST packed)

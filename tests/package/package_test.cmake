@@ -1,6 +1,7 @@
 # Builds Vetrasc from SOURCE_DIR without sanitizers, installs it into a fresh
 # prefix under WORK_DIR, and uses the installed package: a consumer project
-# whose C++ and C programs link Vetrasc::compiler, a project with only C that
+# whose C++ and C programs link Vetrasc::compiler and whose engine links
+# Vetrasc::runtime alone, a project with only C that
 # links it, a project with no language that finds it, and a C program linked by
 # hand as docs/library.md shows.
 # Run with cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P package_test.cmake.
@@ -19,9 +20,11 @@ run(${CMAKE_COMMAND} --build ${build})
 run(${CMAKE_COMMAND} --install ${build} --prefix ${prefix})
 
 file(GLOB library ${prefix}/lib*/libvetrasc.a)
+file(GLOB runtime_library ${prefix}/lib*/libvetrasc_runtime.a)
 file(GLOB package_dir ${prefix}/lib*/cmake/Vetrasc)
 foreach(file ${prefix}/bin/vetrasc ${prefix}/include/vetrasc/compiler.h
-        ${prefix}/include/vetrasc/vetrasc.h ${prefix}/include/vetrasc/listing.h ${library}
+        ${prefix}/include/vetrasc/vetrasc.h ${prefix}/include/vetrasc/listing.h
+        ${prefix}/include/vetrasc/runtime.h ${library} ${runtime_library}
         ${package_dir}/VetrascConfig.cmake ${package_dir}/VetrascConfigVersion.cmake
         ${package_dir}/VetrascTargets.cmake)
   if(NOT EXISTS ${file})
@@ -36,6 +39,8 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 expect_output(${WORK_DIR}/consumer/consumer_cpp "good: 1, 41 bytes, 1 statement\n${good_lines}\
 good.kvb: compiled script, version 1, 41 bytes\n")
 expect_output(${WORK_DIR}/consumer/consumer_c "good: 1, 41 bytes, verified 1\n${good_lines}")
+expect_output(${WORK_DIR}/consumer/engine
+              "Speed: Mat30 180\ncut: code size 8, but 7 bytes follow at offset 29\n")
 file(READ ${WORK_DIR}/consumer/tool_location.txt tool)
 if(NOT tool STREQUAL "${prefix}/bin/vetrasc")
   message(FATAL_ERROR "Vetrasc::vetrasc is ${tool}")

@@ -1,12 +1,7 @@
-// Makes each allocation of an operation fail in turn, through replacements of
-// the global operator new and delete, and checks that every failure fails the
-// operation cleanly: the right message, no output, nothing leaked.
-//
-// Under AddressSanitizer the replacements still take the place of the
-// runtime's own operator new (a test fails if they see no allocation). They
-// allocate with malloc and release with free, which the sanitizers intercept,
-// so AddressSanitizer still watches every block and LeakSanitizer still finds
-// every leak; only the runtime's new/delete mismatch check is lost here.
+// Makes each allocation of an operation fail in turn, through the replaced
+// global operator new of tests/support/allocation_counter, and checks that
+// every failure fails the operation cleanly: the right message, no output,
+// nothing leaked.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +24,7 @@
 #include "format/compiled_file_verifier.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/case_name.h"
 #include "tests/support/compile_helper.h"
 #include "tests/support/file_contents.h"
@@ -39,133 +35,9 @@
 namespace vetrasc {
 namespace {
 
-// Allocation counting; only allocations made while armed count.
-struct AllocationCounter {
-  bool armed = false;
-  uint64_t count = 0;      // allocations made while armed
-  uint64_t live = 0;       // of those, not yet released
-  uint64_t failAt = 0;     // the allocation that fails; 0 for none
-  bool failed = false;     // failAt was reached
-  bool failAfter = false;  // every allocation after failAt fails too
-};
-AllocationCounter counter;
-
-// Null when the armed counter says this allocation fails.
-void* Allocate(std::size_t size, std::size_t alignment) {
-  if (counter.armed &&
-      (++counter.count == counter.failAt || (counter.failAfter && counter.failed))) {
-    counter.failed = true;
-    return nullptr;
-  }
-  void* block = nullptr;
-  if (alignment <= alignof(std::max_align_t)) {
-    block = std::malloc(size == 0 ? 1 : size);
-  } else if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
-    block = nullptr;
-  }
-  if (block != nullptr && counter.armed) ++counter.live;
-  return block;
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-  void* block = Allocate(size, alignment);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void Release(void* block) {
-  if (block == nullptr) return;
-  if (counter.armed && counter.live > 0) --counter.live;
-  std::free(block);
-}
-
-}  // namespace
-}  // namespace vetrasc
-
-// The replacements: every form of new and delete.
-void* operator new(std::size_t size) {
-  return vetrasc::AllocateOrThrow(size, 0);
-}
-void* operator new[](std::size_t size) {
-  return vetrasc::AllocateOrThrow(size, 0);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, 0);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return vetrasc::AllocateOrThrow(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return vetrasc::Allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* block) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-  vetrasc::Release(block);
-}
-
-namespace vetrasc {
-namespace {
-
 using ::testing::ElementsAreArray;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
-
-/// Arms the counter for its lifetime; `failAt` 0 only counts. With
-/// `failAfter`, memory runs out for good at `failAt`.
-class ArmedCounter {
- public:
-  explicit ArmedCounter(uint64_t failAt, bool failAfter = false) {
-    counter = AllocationCounter{true, 0, 0, failAt, false, failAfter};
-  }
-  ~ArmedCounter() { counter.armed = false; }
-  ArmedCounter(const ArmedCounter&) = delete;
-  ArmedCounter& operator=(const ArmedCounter&) = delete;
-
-  bool Failed() const { return counter.failed; }
-  uint64_t Count() const { return counter.count; }
-  uint64_t Live() const { return counter.live; }
-};
 
 // Diagnostics arrive while allocations are armed, so they are kept in fixed
 // storage: a std::string would allocate and could be the one that fails.
