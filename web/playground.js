@@ -1,10 +1,11 @@
-// The playground page: the editor (editor.js), the panes that show what the
-// script compiles to, the examples, links and saving. Long scripts compile in
+// The playground page: the editor (editor.js), the preview (preview.js), the
+// panes that show what the script compiles to, the examples, links and saving. Long scripts compile in
 // a worker, with at most one compilation waiting.
 "use strict";
 
 (() => {
   const {ScriptEditor, placeDiagnostics, span} = vetrascEditor;
+  const {PreviewPane} = vetrascPreview;
   const $ = (id) => document.getElementById(id);
   const ui = {
     script: $("script"), highlight: $("highlight"), gutter: $("gutter"),
@@ -16,6 +17,17 @@
   };
   const examples = JSON.parse($("examples").textContent);
   const editor = new ScriptEditor(ui);
+  const preview = new PreviewPane({canvas: $("preview"), surface: $("preview-surface"),
+                                   rows: $("preview-rows"), play: $("play")},
+                                  () => keepScriptInLink());
+
+  // Each example opens with values that make it move, as [value, lowest,
+  // highest]; every other input starts at 0.
+  const kExampleInputs = {
+    "water.txt": {ScrollU: [0.1, -1, 1], ScrollV: [0.05, -1, 1], Sway: [0.2, -1, 1]},
+    "rotate.txt": {Speed: [45, -360, 360]},
+    "projector.txt": {Size: [1, 0, 4], Pulse: [0.5, 0, 2]},
+  };
 
   // ---------------------------------------------------------------------------
   // The panes.
@@ -164,6 +176,17 @@
     renderBytes(result);
   }
 
+  // The preview draws with the page's module, which a worker's first result
+  // can come before.
+  function showPreview(result) {
+    const show = () => {
+      if (state.result !== result) return;
+      preview.show(result.bytes, numberedValues(result.fields, "parameter "),
+                   fieldValue(result.fields, "input source"));
+    };
+    if (window.vetrasc) show(); else window.vetrascReady.then(show);
+  }
+
   // ---------------------------------------------------------------------------
   // Names, saving and links.
 
@@ -195,14 +218,32 @@
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
+  // The preview's inputs as the link keeps them: {name: [value, lowest,
+  // highest]}, and whether it is paused.
+  const inputsText = (values) => JSON.stringify(Object.fromEntries(
+      Object.entries(values).map(([name, {value, min, max}]) => [name, [value, min, max]])));
+
+  function inputsOf(text) {
+    try {
+      const entries = Object.entries(JSON.parse(text || "{}")).filter(([, v]) =>
+          Array.isArray(v) && v.length === 3 && v.every(Number.isFinite));
+      return Object.fromEntries(entries.map(([name, [value, min, max]]) => [name, {value, min, max}]));
+    } catch {
+      return {};
+    }
+  }
+
   function linkFragment() {
-    return "#" + new URLSearchParams({name: scriptName(), script: ui.script.value}).toString();
+    const fields = {name: scriptName(), script: ui.script.value, inputs: inputsText(preview.values())};
+    if (!preview.playing) fields.paused = "1";
+    return "#" + new URLSearchParams(fields).toString();
   }
 
   function scriptFromFragment() {
     const params = new URLSearchParams(location.hash.slice(1));
     return params.has("script") ? {name: params.get("name") || kNeutralName,
-                                   text: params.get("script")} : null;
+                                   text: params.get("script"), inputs: inputsOf(params.get("inputs")),
+                                   paused: params.get("paused") === "1"} : null;
   }
 
   let fragmentTimer = 0;
@@ -314,6 +355,7 @@
     editor.show(text, state.diagnostics);
     renderDiagnostics(state.diagnostics);
     renderOutput(result);
+    if (result.succeeded) showPreview(result);
     ui.save.disabled = !result.succeeded;
     ui.status.textContent = statusText(result);
     // Says that the panes show the current text (the browser tests wait for it).
@@ -373,7 +415,11 @@
     if (!compileNow()) requestCompile();
   }
 
-  function load(name, text) {
+  // Opens a script with the preview's inputs, from the clock's start unless
+  // they say otherwise.
+  function load(name, text, inputs, paused) {
+    preview.setValues(inputs, true);
+    preview.setPlaying(!paused);
     state.nameTyped = false;
     setName(name);
     ui.script.value = text;
@@ -382,13 +428,17 @@
     onScriptInput();
   }
 
+  function exampleInputs(name) {
+    return inputsOf(JSON.stringify(kExampleInputs[name] || {}));
+  }
+
   function addExampleButtons() {
     for (const [name, text] of Object.entries(examples)) {
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = name.replace(/\.txt$/, "");
       button.title = "Load " + name;
-      button.addEventListener("click", () => load(name, text));
+      button.addEventListener("click", () => load(name, text, exampleInputs(name), false));
       ui.exampleButtons.append(button);
     }
   }
@@ -403,7 +453,7 @@
     window.addEventListener("hashchange", () => {
       const shared = scriptFromFragment();
       if (shared && (shared.text !== ui.script.value || shared.name !== ui.name.value)) {
-        load(shared.name, shared.text);
+        load(shared.name, shared.text, shared.inputs, shared.paused);
       }
     });
     window.vetrascReady.then((api) => {
@@ -413,7 +463,11 @@
     state.worker = startWorker();
     const shared = scriptFromFragment();
     const [firstName, firstText] = Object.entries(examples)[0];
-    if (shared) load(shared.name, shared.text); else load(firstName, firstText);
+    if (shared) {
+      load(shared.name, shared.text, shared.inputs, shared.paused);
+    } else {
+      load(firstName, firstText, exampleInputs(firstName), false);
+    }
   }
 
   start();

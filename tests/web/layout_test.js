@@ -78,7 +78,8 @@ function layoutFaults() {
     }
   }
   // Room for a few lines at least, and a usable width.
-  for (const selector of [".code", "#diagnostics", "#listing", ".bytes-scroll", ".header-fields"]) {
+  for (const selector of [".code", "#diagnostics", "#listing", ".bytes-scroll", ".header-fields",
+                          ".preview-body"]) {
     const element = document.querySelector(selector);
     if (element.clientHeight < 60 || element.clientWidth < 200) {
       faults.push(`${selector} is ${element.clientWidth} × ${element.clientHeight}px`);

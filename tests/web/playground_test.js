@@ -221,13 +221,12 @@ const cases = [
     const page = await openPage(browser, pageFile, fragment);
     const notes = () => page.$$eval(".stale-note", (elements) => elements.map((element) =>
         getComputedStyle(element).visibility === "visible" ? element.textContent : ""));
-    assert.deepEqual(await notes(), ["nothing has compiled yet", "nothing has compiled yet"]);
+    assert.deepEqual(await notes(), Array(3).fill("nothing has compiled yet"));
     assert.equal(await textOf(page, "#listing"), "");
     await typeScript(page, kErrorScript.replace("foo", "Speed"));
-    assert.deepEqual(await notes(), ["", ""]);
+    assert.deepEqual(await notes(), ["", "", ""]);
     await typeScript(page, kErrorScript);
-    assert.deepEqual(await notes(), ["from the last script that compiled",
-                                     "from the last script that compiled"]);
+    assert.deepEqual(await notes(), Array(3).fill("from the last script that compiled"));
     assert.match(await textOf(page, "#listing"), /^script\.kvb: compiled script/);
   }],
 
@@ -298,7 +297,8 @@ const cases = [
     const unlabelled = await page.evaluate(() => Array.from(
         document.querySelectorAll("button, input, textarea"),
         (control) => (control.labels && control.labels.length) || control.getAttribute("aria-labelledby") ||
-                     control.textContent.trim() ? null : control.outerHTML).filter(Boolean));
+                     control.getAttribute("aria-label") || control.textContent.trim()
+            ? null : control.outerHTML).filter(Boolean));
     assert.deepEqual(unlabelled, []);
     // Tab leaves the editor instead of being kept in it.
     await page.focus("#script");
