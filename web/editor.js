@@ -175,6 +175,9 @@ const vetrascEditor = (() => {
   // Room past the text, so that a typed character never scrolls the textarea
   // itself before it is sized again.
   const kSlackPixels = 32;
+  // A browser that sizes a field to its content (playground.css) does so as
+  // it lays the text out; in others the editor measures the text.
+  const kFieldSizesItself = CSS.supports("field-sizing", "content");
 
   // Draws the layers under and beside the textarea: the lines in view and a
   // margin around them. The textarea is as large as its text and scrolls
@@ -220,10 +223,10 @@ const vetrascEditor = (() => {
     }
 
     // Sizes the textarea to its text: the width it scrolls to when narrow, and
-    // a line height per line (no line wraps).
-    // At least as large as the scroller (its CSS minimum), so that a click
-    // anywhere in view lands in it.
+    // a line height per line (no line wraps). At least as large as the
+    // scroller (its CSS minimum), so that a click anywhere in view lands in it.
     fitTextarea() {
+      if (kFieldSizesItself) return;
       const style = this.script.style;
       style.minWidth = "0";
       style.width = "0";
@@ -234,15 +237,16 @@ const vetrascEditor = (() => {
       style.height = `${this.lineStarts.length * this.lineHeight + padding}px`;
     }
 
-    appendLine(fragment, line) {
+    // `marks`: those that may reach the line.
+    appendLine(fragment, line, marks) {
       const start = this.lineStarts[line];
       const next = this.lineStarts[line + 1];
       const end = next === undefined ? this.text.length : next - 1;
-      const marks = this.marks.filter((m) => m.start < end && m.end > start);
+      const onLine = marks.filter((m) => m.start < end && m.end > start);
       const point = (at) => {
         if (this.points.has(at)) fragment.append(span(this.points.get(at) + "-point", ""));
       };
-      for (const part of markPieces(colouredPieces(this.text.slice(start, end), start), marks)) {
+      for (const part of markPieces(colouredPieces(this.text.slice(start, end), start), onLine)) {
         point(part.start);
         const cls = (part.cls + " " + part.severity).trim();
         const piece = this.text.slice(part.start, part.end);
@@ -267,8 +271,11 @@ const vetrascEditor = (() => {
       this.last = Math.min(this.lineStarts.length - 1, topLine + visible + kMarginLines);
       const lines = document.createDocumentFragment();
       const numbers = document.createDocumentFragment();
+      const from = this.lineStarts[this.first];
+      const to = this.lineStarts[this.last + 1] ?? this.text.length + 1;
+      const drawnMarks = this.marks.filter((m) => m.start < to && m.end > from);
       for (let line = this.first; line <= this.last; ++line) {
-        this.appendLine(lines, line);
+        this.appendLine(lines, line, drawnMarks);
         const number = String(line + 1) + "\n";
         const messages = this.byLine.get(line) || [];
         const severity = gravest((s) => messages.some((m) => m.severity === s));

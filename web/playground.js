@@ -223,11 +223,14 @@
   const inputsText = (values) => JSON.stringify(Object.fromEntries(
       Object.entries(values).map(([name, {value, min, max}]) => [name, [value, min, max]])));
 
+  // {name: [value, lowest, highest]} as the preview's {name: {value, min, max}}.
+  const statesOf = (triples) => Object.fromEntries(Object.entries(triples)
+      .filter(([, v]) => Array.isArray(v) && v.length === 3 && v.every(Number.isFinite))
+      .map(([name, [value, min, max]]) => [name, {value, min, max}]));
+
   function inputsOf(text) {
     try {
-      const entries = Object.entries(JSON.parse(text || "{}")).filter(([, v]) =>
-          Array.isArray(v) && v.length === 3 && v.every(Number.isFinite));
-      return Object.fromEntries(entries.map(([name, [value, min, max]]) => [name, {value, min, max}]));
+      return statesOf(JSON.parse(text || "{}"));
     } catch {
       return {};
     }
@@ -428,9 +431,7 @@
     onScriptInput();
   }
 
-  function exampleInputs(name) {
-    return inputsOf(JSON.stringify(kExampleInputs[name] || {}));
-  }
+  const exampleInputs = (name) => statesOf(kExampleInputs[name] || {});
 
   function addExampleButtons() {
     for (const [name, text] of Object.entries(examples)) {

@@ -63,27 +63,30 @@ const vetrascPreview = (() => {
       this.minField.className = "range-end";
       this.maxField.className = "range-end";
       this.element.append(label, this.minField, this.slider, this.maxField, this.valueField);
-      this.showValue();
+      this.place({value, min, max});
     }
 
     state() {
       return {value: this.value, min: this.min, max: this.max};
     }
 
+    // Shows `state` without telling anyone.
+    place({value, min, max}) {
+      Object.assign(this, {value, min, max});
+      this.minField.value = shown(min);
+      this.maxField.value = shown(max);
+      this.showValue();
+    }
+
     // A value typed outside the range widens it.
     set(value) {
-      this.value = value;
-      if (value < this.min) this.setRange(value, this.max);
-      if (value > this.max) this.setRange(this.min, value);
-      this.showValue();
+      this.place({value, min: Math.min(this.min, value), max: Math.max(this.max, value)});
       this.onChange();
     }
 
     setRange(min, max) {
-      [this.min, this.max] = min <= max ? [min, max] : [max, min];
-      this.minField.value = shown(this.min);
-      this.maxField.value = shown(this.max);
-      this.showValue();
+      const [low, high] = min <= max ? [min, max] : [max, min];
+      this.place({value: this.value, min: low, max: high});
       this.onChange();
     }
 
@@ -118,8 +121,9 @@ const vetrascPreview = (() => {
       this.states = new Map();
       this.rows = new Map();
       this.playing = true;
-      this.lastTime = 0;
-      this.drawn = "";
+      this.lastTime = performance.now();
+      this.drawn = "";  // the inputs the canvas shows, and of which file
+      this.drawnPreview = null;
       this.frames = 0;
       play.addEventListener("click", () => this.setPlaying(!this.playing));
       for (const name of [...kClockNames, ...kOffsetNames]) this.addRow(name);
@@ -183,21 +187,13 @@ const vetrascPreview = (() => {
     setValues(values, reset) {
       if (reset) this.states.clear();
       for (const [name, state] of Object.entries(values)) this.states.set(name, state);
-      for (const [name, row] of this.rows) {
-        const state = this.states.get(name) || this.defaultState(name);
-        Object.assign(row, {min: state.min, max: state.max});
-        row.minField.value = shown(state.min);
-        row.maxField.value = shown(state.max);
-        row.value = state.value;
-        row.showValue();
-      }
+      for (const [name, row] of this.rows) row.place(this.states.get(name) || this.defaultState(name));
       this.draw();
     }
 
     setPlaying(playing) {
       this.playing = playing;
       this.playButton.textContent = playing ? "Pause" : "Play";
-      this.playButton.setAttribute("aria-pressed", String(!playing));
       this.onChange();
     }
 
@@ -235,5 +231,5 @@ const vetrascPreview = (() => {
     }
   }
 
-  return {PreviewPane, kSize};
+  return {PreviewPane};
 })();

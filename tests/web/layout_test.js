@@ -23,8 +23,8 @@ async function setScript(page, text) {
   await waitCompiled(page);
 }
 
-async function openAtSize(browser, pageFile, [width, height], fragment = "") {
-  const page = await openPage(browser, pageFile, fragment);
+async function openAtSize(browser, pageFile, [width, height], fragment = "", before = null) {
+  const page = await openPage(browser, pageFile, fragment, before);
   await page.setViewport({width, height});
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   return page;
@@ -100,6 +100,52 @@ function layoutBoxes() {
 
 const sizeName = ([width, height]) => `${width}x${height}`;
 
+// A long line and its message scroll into view with the caret, and Page Up
+// and Page Down move it by the lines in view. With `measured`, the browser
+// is taken not to size fields to their text, so the editor measures it.
+async function longLineScrolls({browser, page: pageFile}, measured) {
+  const withoutFieldSizing = () => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = (property, value) => property !== "field-sizing" && supports(property, value);
+  };
+  const page = await openAtSize(browser, pageFile, [390, 844], "", measured ? withoutFieldSizing : null);
+  await setScript(page, kBroken.replace("foo;", "foo + " + "Time + ".repeat(12) + "1;"));
+  await page.focus("#script");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Control");
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("End");
+  const view = () => page.evaluate(() => {
+    const scroller = document.querySelector(".code");
+    const box = scroller.getBoundingClientRect();
+    const caret = document.getElementById("script").selectionStart;
+    const message = document.querySelector("#highlight .message");
+    const messageEnd = message ? message.getBoundingClientRect().right - box.left + scroller.scrollLeft : 0;
+    return {left: scroller.scrollLeft, top: scroller.scrollTop, caret, width: scroller.scrollWidth,
+            messageEnd};
+  });
+  const atEnd = await view();
+  assert.ok(atEnd.left > 0, "the caret at the end of the long line brought it into view");
+  assert.ok(atEnd.messageEnd <= atEnd.width, `the message can be scrolled to: ${JSON.stringify(atEnd)}`);
+  await page.keyboard.press("Home");
+  assert.equal((await view()).left, 0);
+
+  await setScript(page, Array.from({length: 200}, (_, i) => `# line ${i + 1}`).join("\n"));
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("PageDown");
+  const paged = await view();
+  const line = await page.evaluate((offset) =>
+      document.getElementById("script").value.slice(0, offset).split("\n").length, paged.caret);
+  assert.ok(paged.top > 0 && line > 10, `Page Down: ${JSON.stringify(paged)}, line ${line}`);
+  await page.keyboard.press("PageUp");
+  const back = await view();
+  assert.ok(back.caret === 0 && back.top < 20, `Page Up: ${JSON.stringify(back)}`);
+}
+
+
 const cases = [
   ...kSizes.map((size) => [`at ${sizeName(size)} every pane and control is reachable, whole and usable`,
                            async ({browser, page: pageFile, artifacts}) => {
@@ -157,43 +203,10 @@ const cases = [
     }
   }],
 
-  ["a long line scrolls, with its message, and the caret stays in view", async ({browser, page: pageFile}) => {
-    const page = await openAtSize(browser, pageFile, [390, 844]);
-    await setScript(page, kBroken.replace("foo;", "foo + " + "Time + ".repeat(12) + "1;"));
-    await page.focus("#script");
-    await page.keyboard.down("Control");
-    await page.keyboard.press("Home");
-    await page.keyboard.up("Control");
-    for (let i = 0; i < 4; ++i) await page.keyboard.press("ArrowDown");
-    await page.keyboard.press("End");
-    const view = () => page.evaluate(() => {
-      const scroller = document.querySelector(".code");
-      const box = scroller.getBoundingClientRect();
-      const caret = document.getElementById("script").selectionStart;
-      const message = document.querySelector("#highlight .message");
-      const messageEnd = message ? message.getBoundingClientRect().right - box.left + scroller.scrollLeft : 0;
-      return {left: scroller.scrollLeft, top: scroller.scrollTop, caret, width: scroller.scrollWidth,
-              messageEnd};
-    });
-    const atEnd = await view();
-    assert.ok(atEnd.left > 0, "the caret at the end of the long line brought it into view");
-    assert.ok(atEnd.messageEnd <= atEnd.width, `the message can be scrolled to: ${JSON.stringify(atEnd)}`);
-    await page.keyboard.press("Home");
-    assert.equal((await view()).left, 0);
-
-    await setScript(page, Array.from({length: 200}, (_, i) => `# line ${i + 1}`).join("\n"));
-    await page.keyboard.down("Control");
-    await page.keyboard.press("Home");
-    await page.keyboard.up("Control");
-    await page.keyboard.press("PageDown");
-    const paged = await view();
-    const line = await page.evaluate((offset) =>
-        document.getElementById("script").value.slice(0, offset).split("\n").length, paged.caret);
-    assert.ok(paged.top > 0 && line > 10, `Page Down: ${JSON.stringify(paged)}, line ${line}`);
-    await page.keyboard.press("PageUp");
-    const back = await view();
-    assert.ok(back.caret === 0 && back.top < 20, `Page Up: ${JSON.stringify(back)}`);
-  }],
+  ["a long line scrolls, with its message, and the caret stays in view",
+   (context) => longLineScrolls(context, false)],
+  ["the same where the browser leaves the editor to measure its text",
+   (context) => longLineScrolls(context, true)],
 ];
 
 runCases(cases, parseArguments());

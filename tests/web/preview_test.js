@@ -35,10 +35,11 @@ const kSettings = {
 };
 const kOffsets = ["LevelOffsetX", "LevelOffsetY", "LevelOffsetZ"];
 
-// The link that opens `text` paused at `values`, each with a wide range.
+// The link that opens `text` paused at `values`, each in a range 2 beyond it
+// on either side, to whole numbers.
 function fragmentFor(name, text, values, paused = true) {
   const inputs = Object.fromEntries(Object.entries(values).map(([key, value]) =>
-      [key, [value, Math.min(-100, value), Math.max(100, value)]]));
+      [key, [value, Math.floor(value) - 2, Math.ceil(value) + 2]]));
   const fields = {name, script: text, inputs: JSON.stringify(inputs)};
   if (paused) fields.paused = "1";
   return "#" + new URLSearchParams(fields).toString();
@@ -175,18 +176,20 @@ const cases = [
     await speed.type("90\n");
     const turned = await canvasPixels(page);
     assert.ok(!turned.equals(still));
-    // The range's end: the slider keeps the value, at its new place.
+    // Typed past the range's end (2), the value moved it; a new end keeps
+    // the value where it was, and the slider finds it a new place.
+    const field = (label) => page.$eval(`.value-row input[aria-label='${label}']`, (input) => input.value);
+    assert.equal(await field("Speed: highest"), "90");
     const highest = await page.$(".value-row input[aria-label='Speed: highest']");
     await highest.click({clickCount: 3});
     await highest.type("180\n");
     const slider = ".value-row:nth-child(3) input[type=range]";
-    assert.equal(await page.$eval(slider, (input) => input.value), String(Math.round(190 / 280 * 1000)));
+    assert.equal(await page.$eval(slider, (input) => input.value), String(Math.round(92 / 182 * 1000)));
     assert.ok((await canvasPixels(page)).equals(turned));
     // The slider, from the keyboard: one step of a thousand of the range.
     await page.focus(slider);
     await page.keyboard.press("ArrowRight");
-    assert.equal(await page.$eval(".value-row input[aria-label=Speed]", (input) => input.value),
-                 String(Number((-100 + 280 * 680 / 1000).toPrecision(6))));
+    assert.equal(await field("Speed"), String(Number((-2 + 182 * 506 / 1000).toPrecision(6))));
     // The time by hand, and the link: the same picture opens from it.
     const time = await page.$(".value-row input[aria-label=Time]");
     await time.click({clickCount: 3});
