@@ -51,7 +51,8 @@ struct SourceRange {
 class SourcePositions {
  public:
   explicit SourcePositions(std::string_view source) : SourcePositions(source, 0, 0) {}
-  /// Starts at `lineStart`, which starts line `line`.
+  /// Starts at `lineStart`, which starts line `line`; the text before it, if
+  /// any, holds the lines before.
   SourcePositions(std::string_view source, size_t lineStart, uint64_t line);
 
   /// The position of the byte at `offset` (clamped to the text): an offset

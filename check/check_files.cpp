@@ -16,7 +16,7 @@
 #include "common/file_text.h"
 #include "common/output_file.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 // Passes each compiler diagnostic to the report as an error the moment it
@@ -132,4 +132,4 @@ CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
   return status;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

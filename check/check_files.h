@@ -6,7 +6,7 @@
 
 #include "check/options.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 /// Exit status of the program.
 enum CheckStatus { kCheckClean = 0, kCheckFailed = 1, kCheckUsage = 2 };
@@ -18,6 +18,6 @@ enum CheckStatus { kCheckClean = 0, kCheckFailed = 1, kCheckUsage = 2 };
 /// cannot be read, or the output file or the report cannot be written.
 CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check
 
 #endif  // VETRASC_CHECK_CHECK_FILES_H_

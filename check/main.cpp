@@ -13,32 +13,33 @@
 #include "common/utf8_arguments.h"
 #endif
 
+namespace vetrasc::check {
 namespace {
 
 int Run(int argc, char** argv) {
-  vetrasc::CheckOptions options;
+  CheckOptions options;
   std::string error;
-  switch (vetrasc::ParseCheckOptions(argc, argv, options, error)) {
-    case vetrasc::CheckRequest::Help:
-      std::fputs(vetrasc::CheckUsageText().c_str(), stdout);
-      return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::Version:
-      std::printf("vetrasc-check %s\n", vetrasc::Version());
-      return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::ListWarnings:
-      std::fputs(vetrasc::WarningListText().c_str(), stdout);
-      return vetrasc::kCheckClean;
-    case vetrasc::CheckRequest::UsageError:
+  switch (ParseCheckOptions(argc, argv, options, error)) {
+    case CheckRequest::Help:
+      std::fputs(CheckUsageText().c_str(), stdout);
+      return kCheckClean;
+    case CheckRequest::Version:
+      std::printf("vetrasc-check %s\n", Version());
+      return kCheckClean;
+    case CheckRequest::ListWarnings:
+      std::fputs(WarningListText().c_str(), stdout);
+      return kCheckClean;
+    case CheckRequest::UsageError:
       std::fprintf(stderr,
                    "vetrasc-check: %s\nTry 'vetrasc-check --help' for more information.\n",
                    error.c_str());
-      return vetrasc::kCheckUsage;
-    case vetrasc::CheckRequest::Run:
+      return kCheckUsage;
+    case CheckRequest::Run:
       break;
   }
   // JSON is data for other programs: on Windows, too, its lines end in LF.
-  if (options.format == vetrasc::OutputFormat::Json) vetrasc::SetBinaryMode(stdout);
-  return vetrasc::CheckFiles(options, stdout, stderr);
+  if (options.format == OutputFormat::Json) SetBinaryMode(stdout);
+  return CheckFiles(options, stdout, stderr);
 }
 
 // A script too large for memory is reported, never a crash.
@@ -47,20 +48,21 @@ int RunGuarded(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("vetrasc-check: out of memory\n", stderr);
-    return vetrasc::kCheckFailed;
+    return kCheckFailed;
   }
 }
 
 }  // namespace
+}  // namespace vetrasc::check
 
 #ifdef _WIN32
 // Windows hands over the arguments as UTF-16; the program reads UTF-8.
 int wmain(int argc, wchar_t** argv) {
   vetrasc::Utf8Arguments arguments(argc, argv);
-  return RunGuarded(arguments.Count(), arguments.Words());
+  return vetrasc::check::RunGuarded(arguments.Count(), arguments.Words());
 }
 #else
 int main(int argc, char** argv) {
-  return RunGuarded(argc, argv);
+  return vetrasc::check::RunGuarded(argc, argv);
 }
 #endif

@@ -7,12 +7,12 @@
 
 #include "common/command_line.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 enum LongOnlyKey { kFormatKey = kFirstLongOnlyKey, kListWarningsKey, kVersionKey };
 
-constexpr OptionRow kOptionRows[] = {
+constexpr GnuOption kOptionRows[] = {
     {"format", required_argument, kFormatKey, "FORMAT",
      "gnu: FILE:LINE:COLUMN: error: MESSAGE (the default)\n"
      "msvc: FILE(LINE,COLUMN): error: MESSAGE\n"
@@ -140,4 +140,4 @@ std::string WarningListText() {
   return text;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

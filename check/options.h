@@ -9,7 +9,7 @@
 
 #include "analysis/warnings.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 /// How diagnostics are printed.
 enum class OutputFormat {
@@ -47,6 +47,6 @@ std::string CheckUsageText();
 /// The text --list-warnings prints: each name and what it is about.
 std::string WarningListText();
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check
 
 #endif  // VETRASC_CHECK_OPTIONS_H_

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 std::string Counted(uint64_t count, const char* noun) {
@@ -129,4 +129,4 @@ std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out) {
   return std::make_unique<LineReport>(format == OutputFormat::Msvc, out);
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check

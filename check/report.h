@@ -11,7 +11,7 @@
 #include "check/options.h"
 #include "analysis/source_position.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 
 /// One line of the report: an error of the compiler or a warning.
 struct Finding {
@@ -46,6 +46,6 @@ class ReportWriter {
 /// A report in `format` that writes to `out`.
 std::unique_ptr<ReportWriter> MakeReport(OutputFormat format, FILE* out);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::check
 
 #endif  // VETRASC_CHECK_REPORT_H_

@@ -31,12 +31,28 @@ set(VETRASC_WINE_ENVIRONMENT
     # Wine passes arguments and file names through the locale's character
     # set; UTF-8 keeps Müll.txt and 天空.txt intact on their way in and out.
     LC_ALL=C.UTF-8)
+# Starts a command, and every Wine process it starts, with the address space
+# laid out the same each time. Debian's Wine has no preloader to reserve, before
+# anything else is mapped, the addresses Windows programs expect; its loader sits
+# at 0x7d000000, and the kernel puts the loader's heap at a random address up to
+# 1 GB above it. About one start in 4,000 the heap covers 0x7ffe0000, where
+# Wine must map the page Windows shares with every process, and Wine gives up
+# with status 1 before the program runs ("failed to map the shared user data",
+# which WINEDEBUG=-all hides). Without the randomisation the heap starts right
+# after the loader, far below that page.
+find_program(VETRASC_SETARCH setarch)
+if(VETRASC_SETARCH)
+  set(VETRASC_WINE_LAUNCHER ${VETRASC_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} --addr-no-randomize)
+endif()
 if(VETRASC_BUILD_TESTS AND NOT VETRASC_WINE)
   message(FATAL_ERROR "The Windows tests run under Wine (Debian: wine wine64)")
 endif()
+if(VETRASC_BUILD_TESTS AND NOT VETRASC_SETARCH)
+  message(FATAL_ERROR "The Windows tests start Wine through setarch (Debian: util-linux)")
+endif()
 if(VETRASC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VETRASC_WINE_ENVIRONMENT}
-                                    ${VETRASC_WINE})
+                                    ${VETRASC_WINE_LAUNCHER} ${VETRASC_WINE})
 endif()
 
 # nlohmann/json is header-only, the same for every target, but Debian's package

@@ -1,4 +1,4 @@
-// GNU-style command lines from one table.
+// GNU-style command lines from one list of options.
 #include "common/command_line.h"
 
 namespace vetrasc {
@@ -6,12 +6,12 @@ namespace {
 
 constexpr size_t kHelpColumn = 26;
 
-bool HasShortName(const OptionRow& row) {
+bool HasShortName(const GnuOption& row) {
   return row.key < kFirstLongOnlyKey;
 }
 
 // "  -h, --help", "      --format=FORMAT" or "  -W NAME", padded to the help column.
-std::string OptionColumn(const OptionRow& row) {
+std::string OptionColumn(const GnuOption& row) {
   std::string text = HasShortName(row) ? std::string("  -") + static_cast<char>(row.key) : "    ";
   if (row.name == nullptr) {
     if (row.argument != nullptr) text += std::string(" ") + row.argument;
@@ -24,10 +24,10 @@ std::string OptionColumn(const OptionRow& row) {
   return text;
 }
 
-// getopt_long's table for `rows`, ended by the null row it needs.
-std::vector<option> LongOptions(std::span<const OptionRow> rows) {
+// getopt_long's option array for `rows`, ended by the null entry it needs.
+std::vector<option> LongOptions(std::span<const GnuOption> rows) {
   std::vector<option> options;
-  for (const OptionRow& row : rows) {
+  for (const GnuOption& row : rows) {
     if (row.name != nullptr) options.push_back({row.name, row.hasArgument, nullptr, row.key});
   }
   options.push_back({nullptr, 0, nullptr, 0});
@@ -35,9 +35,9 @@ std::vector<option> LongOptions(std::span<const OptionRow> rows) {
 }
 
 // getopt_long's short options for `rows`.
-std::string ShortOptions(std::span<const OptionRow> rows) {
+std::string ShortOptions(std::span<const GnuOption> rows) {
   std::string options = ":";
-  for (const OptionRow& row : rows) {
+  for (const GnuOption& row : rows) {
     if (!HasShortName(row)) continue;
     options += static_cast<char>(row.key);
     if (row.hasArgument == required_argument) options += ':';
@@ -47,7 +47,7 @@ std::string ShortOptions(std::span<const OptionRow> rows) {
 
 }  // namespace
 
-OptionReader::OptionReader(std::span<const OptionRow> rows)
+OptionReader::OptionReader(std::span<const GnuOption> rows)
     : longOptions(LongOptions(rows)), shortOptions(ShortOptions(rows)) {
   opterr = 0;  // the messages are the program's
   optind = 1;
@@ -57,9 +57,9 @@ int OptionReader::Next(int argc, char** argv) const {
   return getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
 }
 
-std::string OptionHelp(std::span<const OptionRow> rows) {
+std::string OptionHelp(std::span<const GnuOption> rows) {
   std::string text;
-  for (const OptionRow& row : rows) {
+  for (const GnuOption& row : rows) {
     text += OptionColumn(row);
     for (const char* c = row.help; *c != '\0'; ++c) {
       text += *c;

@@ -1,4 +1,4 @@
-// GNU-style command lines from one table: getopt_long's options and the
+// GNU-style command lines from one list of options: getopt_long's options and the
 // help text's lines both come from the rows.
 #ifndef VETRASC_COMMON_COMMAND_LINE_H_
 #define VETRASC_COMMON_COMMAND_LINE_H_
@@ -12,7 +12,7 @@
 namespace vetrasc {
 
 /// One option of a program.
-struct OptionRow {
+struct GnuOption {
   const char* name;      // the long name, without "--"; null for a short option only
   int hasArgument;       // no_argument, required_argument
   int key;               // the short option, or a value of 256 or more for a long one only
@@ -24,11 +24,11 @@ struct OptionRow {
 constexpr int kFirstLongOnlyKey = 256;
 
 /// Reads a command line's options in order with getopt_long, from the rows'
-/// tables; the programs word every message themselves.
+/// lists; the programs word every message themselves.
 class OptionReader {
  public:
   /// Starts a fresh pass over the arguments.
-  explicit OptionReader(std::span<const OptionRow> rows);
+  explicit OptionReader(std::span<const GnuOption> rows);
   /// The next option's key (its argument in optarg; '?' or ':' for a word
   /// that is wrong, see OptionError), or -1 when the options are over and
   /// optind indexes the first operand.
@@ -41,7 +41,7 @@ class OptionReader {
 
 /// One help line per row ("  -h, --help              print this help"),
 /// continuation lines indented to the help column.
-std::string OptionHelp(std::span<const OptionRow> rows);
+std::string OptionHelp(std::span<const GnuOption> rows);
 
 /// Why getopt_long returned '?' (unknown option, or an argument given to an
 /// option that takes none) or ':' (an argument missing), for the word it

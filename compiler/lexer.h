@@ -2,10 +2,12 @@
 #ifndef VETRASC_COMPILER_LEXER_H_
 #define VETRASC_COMPILER_LEXER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "compiler/syntax_observer.h"
 #include "vocabulary/token_kind.h"
 
 namespace vetrasc {
@@ -16,7 +18,9 @@ namespace vetrasc {
 class Lexer {
  public:
   /// Starts over on `text`, which ends at its first NUL; no token is current.
-  void Reset(std::string_view text);
+  /// `tokens`, if any, is told each token as it becomes current and each
+  /// comment the lexer passes over.
+  void Reset(std::string_view text, SyntaxObserver* tokens = nullptr);
   /// Makes the next token current; false at the end of the text, where the
   /// text becomes empty, the kind stays that of the last token and the
   /// token's place is the end of the text, 0 bytes long.
@@ -25,6 +29,11 @@ class Lexer {
   TokenKind CurrentKind() const { return tokenKind; }
   /// NUL-terminated, cut to kMaxTokenLength characters.
   const char* CurrentText() const { return tokenText; }
+  /// The characters of CurrentText() where they stand in the text, so valid
+  /// for as long as the text is.
+  std::string_view CurrentSource() const {
+    return {tokenStart, std::min(tokenLength, size_t{kMaxTokenLength})};
+  }
   /// Zero-based line of the current token: the line feeds before the cursor;
   /// at the end of the text, those of the whole text.
   int64_t CurrentLine() const { return line; }
@@ -41,6 +50,7 @@ class Lexer {
  private:
   bool ReadChar(char& c);
   bool SkipToToken(char& first);
+  void TellComment(const char* commentStart);
 
   const char* start = nullptr;
   const char* end = nullptr;
@@ -52,6 +62,7 @@ class Lexer {
   int64_t line = 0;
   int64_t tokenLine = 0;
   size_t tokenEnd = 0;
+  SyntaxObserver* observer = nullptr;
 };
 
 }  // namespace vetrasc

@@ -48,13 +48,14 @@ class ScriptCompiler {
   void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans,
              SyntaxObserver* syntax);
   bool CopyBytes(std::vector<uint8_t>& bytes);
+  void TellRest();
 
   // Diagnostics, at the current token.
   void Report(std::string_view message) { reporter.Report(message); }
   Failure Fail(std::string_view message) { return reporter.Fail(message); }
   Failure FailAfterToken(std::string_view message) { return reporter.FailAfterToken(message); }
 
-  // The current token.
+  // The current token; the lexer tells the observer of each.
   bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
   TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
@@ -70,8 +71,7 @@ class ScriptCompiler {
   bool ParseInput();
   bool ParseOutput();
   bool ParseDeclaration(const DeclarationRule& rule);
-  bool AddParam(const char* name);
-  int FindParam(const char* name) const;
+  bool AddParam(std::string_view name);
 
   // Statements, expressions and names (expression_parser.cpp).
   NodeId ParseStatement();
@@ -85,7 +85,6 @@ class ScriptCompiler {
   NodeId ParseNumber();
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
-  bool LookupVariable(const char* name, uint8_t& reg);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
@@ -94,7 +93,7 @@ class ScriptCompiler {
   TextSpan lastName;  // the last name resolved to a register, for the observer
   Lexer lexer;
   Reporter reporter{lexer};
-  char paramNames[kMaxParams][kMaxTokenLength + 1];
+  std::string_view paramNames[kMaxParams];  // in the text, cut as the lexer cuts them
   uint32_t paramCount = 0;
   float constants[kMaxConstants];
   uint32_t constantCount = 0;

@@ -10,6 +10,7 @@
 #include "dump/json_document.h"
 #include "format/compiled_file_verifier.h"
 #include "format/compiled_format.h"
+#include "format/file_kind.h"
 #include "format/lister.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
@@ -96,8 +97,9 @@ bool Show(const DumpOptions& options, const std::string& name, std::span<const u
       break;
     }
     case DumpMode::Listing:
-      Print(source != nullptr ? FormatListing(name, bytes, source->text, source->compiled)
-                              : FormatListing(name, bytes));
+      Print(source != nullptr
+                ? FormatListing(name, bytes.data(), bytes.size(), source->text, source->compiled)
+                : FormatListing(name, bytes.data(), bytes.size()));
       break;
   }
   return valid;
@@ -111,9 +113,14 @@ bool DumpFile(const DumpOptions& options, const std::string& name, const SourceS
     Complain(name, error);
     return false;
   }
-  if (source != nullptr && !MatchesSource(name, contents, *source)) return false;
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
                                        contents.size());
+  if (LooksLikeScript(bytes.data(), bytes.size())) {
+    Complain(name, "not a compiled file (it looks like a script: compile it first, or list it with "
+                   "--source)");
+    return false;
+  }
+  if (source != nullptr && !MatchesSource(name, contents, *source)) return false;
   return Show(options, name, bytes, source);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 enum LongOnlyKey { kSourceKey = kFirstLongOnlyKey, kVerifyKey, kJsonKey, kVersionKey };
 
-constexpr OptionRow kOptionRows[] = {
+constexpr GnuOption kOptionRows[] = {
     {"source", required_argument, kSourceKey, "SCRIPT",
      "show each statement of SCRIPT above the instructions\n"
      "it produced; SCRIPT must compile to the very bytes of FILE"},

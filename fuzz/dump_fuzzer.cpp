@@ -113,7 +113,7 @@ void CheckFile(std::span<const uint8_t> bytes) {
   if (VerifyCompiledFile(bytes.data(), bytes.size(), &error) != valid) {
     Abort("the two verifier entries disagree");
   }
-  CheckListing(FormatListing(kName, bytes), file, valid, problem);
+  CheckListing(FormatListing(kName, bytes.data(), bytes.size()), file, valid, problem);
 }
 
 // The statements claim the instructions in order, each exactly its own.

@@ -16,7 +16,7 @@ namespace vetrasc::lsp {
 
 // Well above any script and the 100 MB an editor might still open; a larger
 // document is dropped rather than held.
-constexpr size_t kMaxDocumentBytes = 128 * 1024 * 1024;
+constexpr size_t kMaxDocumentBytes = size_t{128} * 1024 * 1024;
 
 struct Document {
   std::string text;

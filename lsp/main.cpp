@@ -22,7 +22,7 @@ constexpr int kUsageError = 2;
 
 enum LongOnlyKey { kVersionKey = vetrasc::kFirstLongOnlyKey, kStdioKey };
 
-constexpr vetrasc::OptionRow kOptionRows[] = {
+constexpr vetrasc::GnuOption kOptionRows[] = {
     {"help", no_argument, 'h', nullptr, "print this help and exit"},
     {"version", no_argument, kVersionKey, nullptr, "print the version and exit"},
     {"stdio", no_argument, kStdioKey, nullptr, "talk on standard input and output (the default)"},

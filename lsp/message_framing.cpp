@@ -23,7 +23,10 @@ bool IsBlank(char c) {
 
 bool IsLengthField(std::string_view text) {
   for (size_t i = 0; i < kLengthFieldSize; ++i) {
-    if (FoldCase(static_cast<unsigned char>(text[i])) != kLengthField[i]) return false;
+    if (FoldCase(static_cast<unsigned char>(text[i])) !=
+        static_cast<unsigned char>(kLengthField[i])) {
+      return false;
+    }
   }
   return true;
 }

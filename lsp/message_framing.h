@@ -20,9 +20,9 @@
 namespace vetrasc::lsp {
 
 // Real headers are a few dozen bytes; a longer one is garbage or hostile.
-constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr size_t kMaxHeaderBytes = size_t{64} * 1024;
 // Larger than any script an editor sends; a larger body is skipped unread.
-constexpr uint64_t kMaxBodyBytes = 64 * 1024 * 1024;
+constexpr uint64_t kMaxBodyBytes = uint64_t{64} * 1024 * 1024;
 
 /// What the reader made of one message.
 enum class FrameStatus {

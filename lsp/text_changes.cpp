@@ -39,6 +39,7 @@ class GapText {
   void MoveGapForward(size_t bytes);
   void MoveGapBack(size_t bytes);
   void Insert(std::string_view text);
+  void Widen(size_t bytes);
 
   std::string buffer;
   size_t gapStart = 0;
@@ -117,19 +118,29 @@ void GapText::MoveGapBack(size_t bytes) {
   gapEnd -= bytes;
 }
 
-// A gap too small grows by the text and a sixteenth of the document, so
-// that many small insertions copy the document only a few times.
 void GapText::Insert(std::string_view text) {
-  if (gapEnd - gapStart < text.size()) {
-    const size_t gap = text.size() + std::max<size_t>(Size() / 16, 256);
-    std::string grown;
-    grown.reserve(Size() + gap);
-    grown.append(Head()).append(gap, '\0').append(Tail());
-    gapEnd = gapStart + gap;
-    buffer = std::move(grown);
-  }
+  if (gapEnd - gapStart < text.size()) Widen(text.size());
   std::memcpy(buffer.data() + gapStart, text.data(), text.size());
   gapStart += text.size();
+}
+
+// Makes room for `bytes` and a sixteenth of the text more, so that many small
+// insertions copy the text only a few times. The room stays with the text when
+// the batch is done, so the next batch's first insertions need no copy at all.
+void GapText::Widen(size_t bytes) {
+  const size_t gap = bytes + std::max<size_t>(Size() / 16, 256);
+  const size_t tail = buffer.size() - gapEnd;
+  if (buffer.capacity() >= gapStart + gap + tail) {
+    buffer.resize(gapStart + gap + tail);
+    std::memmove(buffer.data() + gapStart + gap, buffer.data() + gapEnd, tail);
+  } else {
+    // Copied into a buffer of just this size: reserve would double it.
+    std::string grown;
+    grown.reserve(gapStart + gap + tail);
+    grown.append(Head()).append(gap, '\0').append(Tail());
+    buffer = std::move(grown);
+  }
+  gapEnd = gapStart + gap;
 }
 
 }  // namespace

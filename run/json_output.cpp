@@ -16,7 +16,7 @@
 #include "run/run_output.h"
 #include "vocabulary/number_text.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -140,4 +140,4 @@ std::unique_ptr<RunOutput> MakeJsonOutput(const RunSubject& subject, FILE* out) 
   return std::make_unique<JsonOutput>(subject, out);
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

@@ -12,7 +12,7 @@
 #include "format/lister.h"
 #include "vetrasc/compiler.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 void Complain(const std::string& path, const std::string& what) {
@@ -21,11 +21,12 @@ void Complain(const std::string& path, const std::string& what) {
 
 // The errors as vetrasc-check reports them, on standard error.
 void ReportErrors(const std::string& path, std::string_view script, const CompileResult& compiled) {
-  const std::unique_ptr<ReportWriter> report = MakeReport(OutputFormat::Gnu, stderr);
+  const std::unique_ptr<check::ReportWriter> report =
+      check::MakeReport(check::OutputFormat::Gnu, stderr);
   SourcePositions positions(script);
   report->BeginFile(path);
   for (const Diagnostic& diagnostic : compiled.diagnostics) {
-    Finding finding;
+    check::Finding finding;
     finding.position = positions.At(diagnostic.offset);
     finding.offset = diagnostic.offset;
     finding.length = diagnostic.length;
@@ -74,4 +75,4 @@ std::optional<LoadedFile> LoadFile(const std::string& path, bool compile) {
   return LoadedFile{std::move(fields), std::move(*load.program)};
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

@@ -9,7 +9,7 @@
 #include "format/compiled_file_reader.h"
 #include "vetrasc/runtime.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 /// A loaded program with its file's fields, which name its registers.
 struct LoadedFile {
@@ -22,6 +22,6 @@ struct LoadedFile {
 /// vetrasc-check prints them) and gives none.
 std::optional<LoadedFile> LoadFile(const std::string& path, bool compile);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run
 
 #endif  // VETRASC_RUN_LOAD_FILE_H_

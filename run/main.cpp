@@ -13,6 +13,7 @@
 #include "common/utf8_arguments.h"
 #endif
 
+namespace vetrasc::run {
 namespace {
 
 // Output that never reached standard output (a full disk, a closed pipe)
@@ -20,33 +21,33 @@ namespace {
 int Finish(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("vetrasc-run: cannot write standard output\n", stderr);
-    return vetrasc::kRunInvalid;
+    return kRunInvalid;
   }
   return status;
 }
 
 int Run(int argc, char** argv) {
-  vetrasc::RunOptions options;
+  RunOptions options;
   std::string error;
-  switch (vetrasc::ParseRunOptions(argc, argv, options, error)) {
-    case vetrasc::RunnerRequest::kHelp:
-      std::fputs(vetrasc::RunUsageText().c_str(), stdout);
-      return Finish(vetrasc::kRunOk);
-    case vetrasc::RunnerRequest::kVersion:
-      std::printf("vetrasc-run %s\n", vetrasc::Version());
-      return Finish(vetrasc::kRunOk);
-    case vetrasc::RunnerRequest::kUsageError:
+  switch (ParseRunOptions(argc, argv, options, error)) {
+    case RunnerRequest::Help:
+      std::fputs(RunUsageText().c_str(), stdout);
+      return Finish(kRunOk);
+    case RunnerRequest::Version:
+      std::printf("vetrasc-run %s\n", Version());
+      return Finish(kRunOk);
+    case RunnerRequest::UsageError:
       std::fprintf(stderr, "vetrasc-run: %s\nTry 'vetrasc-run --help' for more information.\n",
                    error.c_str());
-      return vetrasc::kRunUsage;
-    case vetrasc::RunnerRequest::kRun:
+      return kRunUsage;
+    case RunnerRequest::Run:
       break;
   }
   // Compiled files are bytes; JSON is data for other programs: on Windows,
   // too, its lines end in LF.
-  vetrasc::SetBinaryMode(stdin);
-  if (options.json) vetrasc::SetBinaryMode(stdout);
-  return Finish(vetrasc::RunFile(options));
+  SetBinaryMode(stdin);
+  if (options.json) SetBinaryMode(stdout);
+  return Finish(RunFile(options));
 }
 
 // A script too large for memory is reported, never a crash.
@@ -55,20 +56,21 @@ int RunGuarded(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("vetrasc-run: out of memory\n", stderr);
-    return vetrasc::kRunInvalid;
+    return kRunInvalid;
   }
 }
 
 }  // namespace
+}  // namespace vetrasc::run
 
 #ifdef _WIN32
 // Windows hands over the arguments as UTF-16; the program reads UTF-8.
 int wmain(int argc, wchar_t** argv) {
   vetrasc::Utf8Arguments arguments(argc, argv);
-  return RunGuarded(arguments.Count(), arguments.Words());
+  return vetrasc::run::RunGuarded(arguments.Count(), arguments.Words());
 }
 #else
 int main(int argc, char** argv) {
-  return RunGuarded(argc, argv);
+  return vetrasc::run::RunGuarded(argc, argv);
 }
 #endif

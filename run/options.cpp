@@ -8,7 +8,7 @@
 #include "common/command_line.h"
 #include "runtime/preview_renderer.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 enum LongOnlyKey {
@@ -26,7 +26,7 @@ enum LongOnlyKey {
   kVersionKey,
 };
 
-constexpr OptionRow kOptionRows[] = {
+constexpr GnuOption kOptionRows[] = {
     {"compile", no_argument, 'c', nullptr, "FILE is a script: compile it first"},
     {"time", required_argument, kTimeKey, "T", "the value of Time (0 unless given)"},
     {"elapsed", required_argument, kElapsedKey, "E", "the value of Elapsed (0 unless given)"},
@@ -213,15 +213,15 @@ RunnerRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::s
   bool stepGiven = false;
   bool sizeGiven = false;
   for (int key; (key = reader.Next(argc, argv)) != -1;) {
-    if (key == 'h') return RunnerRequest::kHelp;
-    if (key == kVersionKey) return RunnerRequest::kVersion;
+    if (key == 'h') return RunnerRequest::Help;
+    if (key == kVersionKey) return RunnerRequest::Version;
     stepGiven = stepGiven || key == kStepKey;
     sizeGiven = sizeGiven || key == kSizeKey;
-    if (!ApplyOption(key, argv, options, error)) return RunnerRequest::kUsageError;
+    if (!ApplyOption(key, argv, options, error)) return RunnerRequest::UsageError;
   }
   return CheckCombination(argc, argv, options, stepGiven, sizeGiven, error)
-             ? RunnerRequest::kRun
-             : RunnerRequest::kUsageError;
+             ? RunnerRequest::Run
+             : RunnerRequest::UsageError;
 }
 
 std::string RunUsageText() {
@@ -242,4 +242,4 @@ std::string RunUsageText() {
          "script has errors, 2 for a usage error.\n";
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 /// A --param NAME=VALUE, resolved against the file's names once it is loaded.
 struct NamedValue {
@@ -34,7 +34,7 @@ struct RunOptions {
 };
 
 /// How the command line asks the program to go on.
-enum class RunnerRequest { kRun, kHelp, kVersion, kUsageError };
+enum class RunnerRequest { Run, Help, Version, UsageError };
 
 /// Parses the arguments with getopt_long; options and the file may come in
 /// any order, and "--" ends the options. A usage error sets `error`.
@@ -43,6 +43,6 @@ RunnerRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::s
 /// The text -h and --help print.
 std::string RunUsageText();
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run
 
 #endif  // VETRASC_RUN_OPTIONS_H_

@@ -7,7 +7,7 @@
 
 #include "common/output_file.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 // libpng hands the encoded bytes over piece by piece; they are kept until the
@@ -76,4 +76,4 @@ bool WritePngFile(const std::string& path, const uint8_t* rgba, size_t width, si
   return false;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

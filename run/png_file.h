@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 /// Writes the `width` × `height` pixels of 4 bytes each (red, green, blue,
 /// alpha; rows from the top) at `rgba` as the PNG file `path`, 8 bits a
@@ -16,6 +16,6 @@ namespace vetrasc {
 bool WritePngFile(const std::string& path, const uint8_t* rgba, size_t width, size_t height,
                   std::string& error);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run
 
 #endif  // VETRASC_RUN_PNG_FILE_H_

@@ -13,7 +13,7 @@
 #include "run/png_file.h"
 #endif
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 // "Speed, Sway" or "none".
@@ -125,4 +125,4 @@ RunStatus RunFile(const RunOptions& options) {
   return kRunOk;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

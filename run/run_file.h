@@ -5,7 +5,7 @@
 
 #include "run/options.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 /// Exit status of the program.
 enum RunStatus { kRunOk = 0, kRunInvalid = 1, kRunUsage = 2 };
@@ -15,6 +15,6 @@ enum RunStatus { kRunOk = 0, kRunInvalid = 1, kRunUsage = 2 };
 /// declare.
 RunStatus RunFile(const RunOptions& options);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run
 
 #endif  // VETRASC_RUN_RUN_FILE_H_

@@ -2,10 +2,10 @@
 
 #include "format/compiled_format.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 size_t OperandCount(const TraceStep& step) {
   return step.opcode == kOpCall || step.opcode == kOpNegate || step.opcode == kOpMove ? 1 : 2;
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

@@ -11,7 +11,7 @@
 #include "run/options.h"
 #include "vetrasc/runtime.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 
 /// Receives the run's results in order and prints them.
 class RunOutput {
@@ -46,6 +46,6 @@ std::unique_ptr<RunOutput> MakeTextOutput(const RunSubject& subject, FILE* out);
 /// Output as one JSON document to `out`, written as the run goes.
 std::unique_ptr<RunOutput> MakeJsonOutput(const RunSubject& subject, FILE* out);
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run
 
 #endif  // VETRASC_RUN_RUN_OUTPUT_H_

@@ -11,7 +11,7 @@
 #include "vocabulary/number_text.h"
 #include "vocabulary/registers.h"
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 constexpr char kGap[] = "  ";
@@ -113,4 +113,4 @@ std::unique_ptr<RunOutput> MakeTextOutput(const RunSubject& subject, FILE* out) 
   return std::make_unique<TextOutput>(subject, out);
 }
 
-}  // namespace vetrasc
+}  // namespace vetrasc::run

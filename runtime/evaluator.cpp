@@ -41,7 +41,7 @@ float Call(uint8_t function, float x) {
 // are: the verifier lets through only files that write one before reading it.
 void Start(const vetrasc_program& program, const EvaluationInputs& inputs,
            float (&registers)[kRegisterCount]) {
-  constexpr size_t kMatrixSize = kMatrixRows * kMatrixColumns * sizeof(float);
+  constexpr size_t kMatrixSize = size_t{kMatrixRows} * kMatrixColumns * sizeof(float);
   std::memcpy(registers + kFirstMatrixRegister, program.start + kFirstMatrixRegister, kMatrixSize);
   std::memcpy(registers + kFirstParamRegister, inputs.parameters, kMaxParams * sizeof(float));
   registers[kRegisterTime] = inputs.time;

@@ -1,4 +1,4 @@
-// Payne–Hanek reduction in integer arithmetic. A float x >= 0.5 is m·2^e with
+// Two reductions. Payne–Hanek reduction, for every float, in integer arithmetic. A float x >= 0.5 is m·2^e with
 // an integer m < 2^24 and -24 <= e <= 104, and
 //
 //   x·2/π = m·2^e·(b1·2^-1 + b2·2^-2 + ...),  bi the bits of 2/π.
@@ -15,6 +15,16 @@
 // all of them), so the window's 2^-102 is below 2^-72 of f. Keeping f's top
 // 64 bits adds 2^-63, the product by π/2 in double-double about 2^-104: r is
 // within 2^-62 |r| of x - k·π/2.
+//
+// Cody–Waite reduction, for x < 2^20, in plain double: k = x·2/π rounded,
+// below 2^20, and r = ((x - k·P1) - k·P2) - k·P3 with π/2 = P1 + P2 + P3 +
+// 2^-122.9, P1 and P2 of 33 significant bits. k·P1 and k·P2 are exact (53
+// bits at most); x - k·P1 is exact, a multiple of 2^-32 (P1's last place,
+// and x >= π/4 has no finer bit once k > 0) below 1; the next subtraction
+// rounds by u|r2| (u = 2^-53); k·P3 by 2^-101; the last subtraction by u|r|;
+// k times the 2^-122.9 adds 2^-102.9. In all 2u|r| + 2^-100, and |r| >
+// 2^-29.2 whenever k > 0 (the sweep above): r is within 2^-51.9 |r| of
+// x - k·π/2. With k = 0, r = x exactly.
 #include "runtime/half_pi_reduction.h"
 
 #include <array>
@@ -34,6 +44,13 @@ constexpr uint32_t kTwoOverPiBits[] = {
 };
 // π/2 as a double-double (MPFR).
 constexpr DoubleDouble kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+// π/2 as P1 + P2 + P3 for the short reduction (see above).
+constexpr double kHalfPiPart1 = 0x1.921fb544p+0;
+constexpr double kHalfPiPart2 = 0x1.0b4611a6p-34;
+constexpr double kHalfPiPart3 = 0x1.3198a2e037073p-69;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+// Adding and subtracting 1.5·2^52 rounds a double below 2^51 to an integer.
+constexpr double kRoundingShift = 0x1.8p52;
 // Floats from 0.5 on are reduced; below, r = x.
 constexpr uint32_t kFirstReducedBits = 0x3f000000;
 
@@ -116,6 +133,13 @@ HalfPiReduction ReduceByHalfPi(float magnitude) {
   const uint32_t m = (bits & 0x7fffff) | 0x800000;
   const Fraction fraction = RoundFraction(MultiplyWindow(m, TwoOverPiWindow(exponent + 24)));
   return {fraction.quadrant & 3, TimesHalfPi(fraction)};
+}
+
+ShortHalfPiReduction ReduceShortByHalfPi(float magnitude) {
+  const double x = magnitude;
+  const double k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+  const double rest = ((x - k * kHalfPiPart1) - k * kHalfPiPart2) - k * kHalfPiPart3;
+  return {static_cast<int>(static_cast<int64_t>(k) & 3), rest};
 }
 
 }  // namespace vetrasc

@@ -1,4 +1,10 @@
-// The method: x = k·π/2 + r with |r| <= π/4 (half_pi_reduction.cpp), then
+// The common case, |x| < 2^20, first takes a quick path: Cody–Waite reduction
+// and the same Taylor series in plain double (ShortApproximate, below). Its
+// y is within kShortSlack ulp of the exact value; where that cannot settle
+// the rounding, about one input in 2^22 (128 ulp of the 2^29 between two
+// floats), the exact path that follows decides.
+//
+// The exact path: x = k·π/2 + r with |r| <= π/4 (half_pi_reduction.cpp), then
 // sin r, cos r or their ratio by Taylor polynomials in double precision, each
 // kept as an unevaluated sum hi + lo whose hi holds the leading term exactly.
 // Its sum y is rounded to a float in integer arithmetic; where y lies too
@@ -20,6 +26,19 @@
 // Rounding hi + lo to y adds half a unit in y's last place (ulp), and 1.05u
 // of the value is below 1.05 ulp: the exact value is within 1.55 ulp of y.
 // kSlack = 2 ulp is the bound the boundary test uses.
+//
+// The quick path's error bound, with r within 2u|r| + 2^-100 of x - k·π/2
+// (below 2^-51.9 |r|, half_pi_reduction.cpp) and the series' truncation
+// below 2^-63:
+// - sin: r + r·z·S(z), z = r·r: the product, at most 0.103|r|, carries
+//   about 12u of its size (r, z, S, two products), 1.3u|r|; r's own 2u|r|;
+//   the sum rounds by u: with |sin r| >= 0.9|r|, 4.7u.
+// - cos: 1 + (z²C(z) - z/2): z/2 <= 0.31 carries 5u of its size, z²C(z) <=
+//   0.016 about 8u, their difference and the sum round by 0.31u and u: 3u
+//   absolute, and |cos r| >= 0.7: 4.3u.
+// - tan: their ratio, rounded: 10u.
+// With the half ulp of rounding y to a double, 11u is below 11 ulp of y;
+// kShortSlack = 64 ulp leaves a wide margin.
 #include "runtime/rounded_trig.h"
 
 #include <algorithm>
@@ -36,8 +55,10 @@ namespace {
 constexpr uint32_t kQuietNan = 0x7fc00000;
 constexpr uint32_t kSignBit = 0x80000000;
 constexpr uint32_t kInfinityBits = 0x7f800000;
-// Units in y's last place within which the exact value lies (see above).
+// Units in y's last place within which the exact value lies (see above),
+// on the exact path and on the quick one.
 constexpr uint64_t kSlack = 2;
+constexpr uint64_t kShortSlack = 64;
 
 // S(z) = (sin r - r)/r³ and C(z) = (cos r - 1 + z/2)/z², z = r², as Taylor
 // series: ∓1/n! rounded to double (MPFR).
@@ -117,13 +138,46 @@ DoubleDouble Approximate(TrigFunction function, float magnitude) {
   return TanOfQuadrant(reduction.quadrant, reduction.rest);
 }
 
+double ShortSin(double r) {
+  const double z = r * r;
+  return r + r * z * Series(kSinSeries, z);
+}
+
+double ShortCos(double r) {
+  const double z = r * r;
+  return 1.0 + (z * z * Series(kCosSeries, z) - 0.5 * z);
+}
+
+// sin(k·π/2 + r) in plain double.
+double ShortSinOfQuadrant(int k, double r) {
+  const double value = k & 1 ? ShortCos(r) : ShortSin(r);
+  return k & 2 ? -value : value;
+}
+
+// f(magnitude) in plain double, for magnitude < kShortReductionLimit.
+double ShortApproximate(TrigFunction function, float magnitude) {
+  const ShortHalfPiReduction reduction = ReduceShortByHalfPi(magnitude);
+  switch (function) {
+    case TrigFunction::kSin:
+      return ShortSinOfQuadrant(reduction.quadrant, reduction.rest);
+    case TrigFunction::kCos:
+      return ShortSinOfQuadrant(reduction.quadrant + 1, reduction.rest);
+    case TrigFunction::kTan:
+      break;
+  }
+  const double sin = ShortSin(reduction.rest);
+  const double cos = ShortCos(reduction.rest);
+  return reduction.quadrant & 1 ? -cos / sin : sin / cos;
+}
+
 struct Rounded {
   uint32_t bits;
-  bool nearBoundary;  // within kSlack ulp of a midpoint
+  bool nearBoundary;  // within the slack of a midpoint
 };
 
-// y, with 2^-150 < |y| < 2^128, rounded to the nearest float, ties to even.
-Rounded RoundToFloat(double y) {
+// y, with 2^-150 < |y| < 2^128, rounded to the nearest float, ties to even;
+// near the boundary when within `slack` units of y's last place of a midpoint.
+Rounded RoundToFloat(double y, uint64_t slack) {
   const uint64_t bits = DoubleBits(y);
   const uint32_t sign = static_cast<uint32_t>(bits >> 63) << 31;
   const int exponent = static_cast<int>(bits >> 52 & 0x7ff) - 1023 + 127;  // as a float's
@@ -138,7 +192,7 @@ Rounded RoundToFloat(double y) {
       static_cast<uint32_t>((static_cast<uint64_t>(std::max(exponent, 1) - 1) << 23) + kept);
   magnitude += rest > half || (rest == half && (kept & 1));
   const uint64_t distance = rest > half ? rest - half : half - rest;
-  return {sign | magnitude, distance <= kSlack};
+  return {sign | magnitude, distance <= slack};
 }
 
 struct HardCase {
@@ -223,7 +277,13 @@ uint32_t LookUpHardCase(TrigFunction function, uint32_t magnitude, uint32_t roun
 // f(magnitude) rounded, for a finite, nonzero magnitude.
 Rounded RoundedValue(TrigFunction function, uint32_t magnitude) {
   const DoubleDouble value = Approximate(function, FloatFromBits(magnitude));
-  return RoundToFloat(value.hi + value.lo);
+  return RoundToFloat(value.hi + value.lo, kSlack);
+}
+
+// f(magnitude) correctly rounded by the exact path and the hard-case table.
+uint32_t ExactResult(TrigFunction function, uint32_t magnitude) {
+  const Rounded rounded = RoundedValue(function, magnitude);
+  return rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits) : rounded.bits;
 }
 
 float Evaluate(TrigFunction function, float x) {
@@ -231,9 +291,11 @@ float Evaluate(TrigFunction function, float x) {
   const uint32_t magnitude = bits & ~kSignBit;
   if (magnitude >= kInfinityBits) return FloatFromBits(kQuietNan);
   if (magnitude == 0) return function == TrigFunction::kCos ? 1.0f : x;
-  const Rounded rounded = RoundedValue(function, magnitude);
-  uint32_t result =
-      rounded.nearBoundary ? LookUpHardCase(function, magnitude, rounded.bits) : rounded.bits;
+  const float value = FloatFromBits(magnitude);
+  const Rounded quick = value < kShortReductionLimit
+                            ? RoundToFloat(ShortApproximate(function, value), kShortSlack)
+                            : Rounded{0, true};
+  uint32_t result = quick.nearBoundary ? ExactResult(function, magnitude) : quick.bits;
   // sin and tan are odd, cos even; rounding to nearest is symmetric.
   if (function != TrigFunction::kCos) result ^= bits & kSignBit;
   return FloatFromBits(result);

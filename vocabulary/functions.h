@@ -18,7 +18,7 @@ namespace vetrasc {
   X(kFunctionDegToRad, 5, "DegToRad")
 #define VETRASC_FUNCTION_ENUMERATOR(name, number, text) name,
 #define VETRASC_FUNCTION_TEXT(name, number, text) text,
-#define VETRASC_FUNCTION_CHECK_NUMBER(name, number, text) static_assert(name == (number));
+#define VETRASC_FUNCTION_CHECK_NUMBER(name, number, text) static_assert((name) == (number));
 
 enum Function : uint8_t { VETRASC_FUNCTIONS(VETRASC_FUNCTION_ENUMERATOR) };
 /// Indexed by Function.

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <limits>
 
@@ -31,7 +32,7 @@ constexpr int64_t kMinOrder = -324;
 constexpr int64_t kMaxOrder = 310;
 // The largest BigUnsigned a conversion builds is the divisor 10^(digits - order)
 // shifted left by a double's precision, below 2^(3.33 * that power + 53).
-static_assert((static_cast<int64_t>(kMaxDigits) + 1 - kMinOrder) * 3322 / 1000 + 2 * 64 <
+static_assert((static_cast<int64_t>(kMaxDigits) + 1 - kMinOrder) * 3322 / 1000 + int64_t{2} * 64 <
               BigUnsigned::kMaxBits);
 
 // A nonnegative decimal: digits x 10^exponent. The digits start with no zero
@@ -134,7 +135,8 @@ uint64_t DivideShort(BigUnsigned& numerator, const BigUnsigned& denominator, int
 bool RoundsUp(BigUnsigned remainder, const BigUnsigned& denominator, bool quotientIsOdd) {
   remainder.ShiftLeft(1);
   const auto order = remainder <=> denominator;
-  return order > 0 || (order == 0 && quotientIsOdd);
+  return order == std::strong_ordering::greater ||
+         (order == std::strong_ordering::equal && quotientIsOdd);
 }
 
 // The value of `decimal` rounded to the nearest T, halfway cases to even.

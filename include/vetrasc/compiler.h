@@ -1,6 +1,7 @@
 // The Vetrasc compiler as a library: one script text in, the compiled file,
-// its diagnostics and a source map out. No I/O and no global state, so
-// compilations on different threads are independent.
+// its diagnostics and a source map out; Verify (vetrasc/verify.h) checks
+// compiled files. No I/O and no global state, so compilations on different
+// threads are independent.
 #ifndef VETRASC_COMPILER_H_
 #define VETRASC_COMPILER_H_
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vetrasc/verify.h"
 
 namespace vetrasc {
 

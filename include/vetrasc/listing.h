@@ -5,24 +5,30 @@
 #ifndef VETRASC_LISTING_H_
 #define VETRASC_LISTING_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vetrasc/compiler.h"
 
 namespace vetrasc {
 
-/// The listing of the compiled file `bytes`, headed by `name`. It never
+/// The listing of the compiled file of `size` bytes at `bytes` (null when
+/// `size` is 0), headed by `name`, or untitled for an empty name. It never
 /// reads outside the bytes: a file that is not well-formed is listed as far
 /// as it can be read, and its last line names the reason and the offset.
-std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes);
+std::string FormatListing(std::string_view name, const uint8_t* bytes, size_t size);
+std::string FormatListing(std::string_view name, const std::vector<uint8_t>& bytes);
 
 /// The same listing with the statements of `script` interleaved, where
 /// `compiled` is what Compile(script) gave. When `compiled` did not produce
-/// exactly `bytes`, the statements would not describe them and are left out.
-std::string FormatListing(std::string_view name, std::span<const uint8_t> bytes,
+/// exactly these bytes, the statements would not describe them and are left
+/// out.
+std::string FormatListing(std::string_view name, const uint8_t* bytes, size_t size,
+                          std::string_view script, const CompileResult& compiled);
+std::string FormatListing(std::string_view name, const std::vector<uint8_t>& bytes,
                           std::string_view script, const CompileResult& compiled);
 
 }  // namespace vetrasc

@@ -1,7 +1,10 @@
 /* The Vetrasc compiler for C and for bindings from other languages: compile a
- * script text into a result, read its diagnostics and compiled bytes, then
- * free it. No function keeps global state, so results on different threads are
- * independent; one result may be read from several threads at once.
+ * script text into a result, read its diagnostics, compiled bytes and source
+ * map, then free it; verify and list compiled files. Linked from libvetrasc.a
+ * or loaded at run time from libvetrasc.so.1, which exports these functions
+ * and nothing else. No function keeps global state, so results on different
+ * threads are independent; one result may be read from several threads at
+ * once.
  *
  * The runtime's functions, vetrasc_program_*, load a compiled file and
  * evaluate it; they are in the Vetrasc::runtime library too, which an engine
@@ -39,14 +42,47 @@ const char* vetrasc_result_diagnostic_message(const vetrasc_result* result, size
  * `*size` when `size` is not NULL; NULL and 0 on failure. */
 const unsigned char* vetrasc_result_bytes(const vetrasc_result* result, size_t* size);
 
+/* The source map: one entry for each statement of the body, in order; none
+ * on failure. An index out of range gives 0 for each field. */
+size_t vetrasc_result_statement_count(const vetrasc_result* result);
+/* The statement's first byte in the text, and its length through its ";". */
+size_t vetrasc_result_statement_offset(const vetrasc_result* result, size_t index);
+size_t vetrasc_result_statement_length(const vetrasc_result* result, size_t index);
+/* The index (not the byte offset) of its first instruction in the compiled
+ * code, and how many instructions it produced (0 for a statement that emits
+ * no code). */
+size_t vetrasc_result_statement_first_instruction(const vetrasc_result* result, size_t index);
+size_t vetrasc_result_statement_instruction_count(const vetrasc_result* result, size_t index);
+
 /* Accepts NULL. */
 void vetrasc_result_free(vetrasc_result* result);
 
-/* 1 when the `size` bytes are a well-formed compiled file, else 0, with a
- * one-line reason (and the byte offset it is at) in `message`, which is
- * always NUL-terminated and cut to `message_size` bytes; empty on success.
- * `message` may be NULL, and `bytes` may be NULL when `size` is 0. */
+/* 1 when the `size` bytes are a well-formed compiled file, else 0, with
+ * "offset N: REASON" in `message`: the first broken rule, in one line, and
+ * the byte offset of the field that breaks it. The message is always
+ * NUL-terminated and cut to `message_size` bytes; empty on success. `message`
+ * may be NULL, and `bytes` may be NULL when `size` is 0. */
 int vetrasc_verify(const unsigned char* bytes, size_t size, char* message, size_t message_size);
+
+/* The same check with the reason and the offset apart: the reason alone in
+ * `reason` (cut and terminated as above) and the offset in `*offset` when
+ * `offset` is not NULL; an empty reason and offset 0 on success. */
+int vetrasc_verify_detailed(const unsigned char* bytes, size_t size, char* reason,
+                            size_t reason_size, size_t* offset);
+
+/* The listing of the `size` bytes, as vetrasc-dump prints it but untitled:
+ * the header fields, the constants and one line for each instruction; a file
+ * that is not well-formed is listed as far as it can be read, and its last
+ * line names the reason. With a `script` (`script_length` bytes, ending early
+ * at a NUL) that compiles to exactly these bytes, each of its statements
+ * stands above the instructions it produced; `script` may be NULL. A
+ * NUL-terminated string to free with vetrasc_string_free, or NULL when out of
+ * memory or when `bytes` is NULL and `size` is not 0. */
+char* vetrasc_listing(const unsigned char* bytes, size_t size, const char* script,
+                      size_t script_length);
+
+/* Frees a string the library returned. Accepts NULL. */
+void vetrasc_string_free(char* string);
 
 /* The runtime. A loaded program is immutable: any number of threads may
  * evaluate it at once. Loading allocates one block; evaluating and

@@ -1,6 +1,7 @@
 /* The C interface, compiled as C: results of a good and a bad script, indices
- * out of range, NULL arguments, verification of good, truncated and
- * corrupted files, and a program loaded and run. Prints each failed check and exits 1 if there was any. */
+ * out of range, NULL arguments, the source map, listings, verification of
+ * good, truncated and corrupted files, and a program loaded and run. Prints
+ * each failed check and exits 1 if there was any. */
 #include <stdio.h>
 #include <string.h>
 
@@ -142,6 +143,84 @@ static void TestVerify(void) {
   CHECK(vetrasc_verify(NULL, 0, NULL, 0) == 0);
 }
 
+static void TestStatements(void) {
+  vetrasc_result* result = vetrasc_compile(kSpeedScript, strlen(kSpeedScript));
+  const size_t first = (size_t)(strstr(kSpeedScript, "Mat30") - kSpeedScript);
+  const size_t second = (size_t)(strstr(kSpeedScript, "Mat31") - kSpeedScript);
+  CHECK(vetrasc_result_statement_count(result) == 2);
+  CHECK(vetrasc_result_statement_offset(result, 0) == first);
+  CHECK(vetrasc_result_statement_length(result, 0) == strlen("Mat30 = Time * Speed;"));
+  CHECK(vetrasc_result_statement_first_instruction(result, 0) == 0);
+  CHECK(vetrasc_result_statement_instruction_count(result, 0) == 2);
+  CHECK(vetrasc_result_statement_offset(result, 1) == second);
+  CHECK(vetrasc_result_statement_length(result, 1) == strlen("Mat31 = Sin(Time) * 0.5 + 0.5;"));
+  CHECK(vetrasc_result_statement_first_instruction(result, 1) == 2);
+  CHECK(vetrasc_result_statement_instruction_count(result, 1) == 4);
+  /* Out of range, and a NULL result. */
+  CHECK(vetrasc_result_statement_offset(result, 2) == 0);
+  CHECK(vetrasc_result_statement_length(result, 2) == 0);
+  CHECK(vetrasc_result_statement_first_instruction(result, 2) == 0);
+  CHECK(vetrasc_result_statement_instruction_count(result, (size_t)-1) == 0);
+  CHECK(vetrasc_result_statement_count(NULL) == 0);
+  CHECK(vetrasc_result_statement_length(NULL, 0) == 0);
+  vetrasc_result_free(result);
+  /* A failed compilation has no source map. */
+  const char bad[] = "UserParams a; Input UV; Output TexCoord2; BeginScript a = 1; b = ; EndScript";
+  result = vetrasc_compile(bad, strlen(bad));
+  CHECK(vetrasc_result_statement_count(result) == 0);
+  vetrasc_result_free(result);
+}
+
+static void TestListing(void) {
+  const char title[] = "compiled script, version 1, 61 bytes\n";
+  char* plain = vetrasc_listing(kSpeedFile, sizeof kSpeedFile, NULL, 0);
+  CHECK(plain != NULL && strncmp(plain, title, strlen(title)) == 0);
+  CHECK(plain != NULL && strstr(plain, "  line ") == NULL);
+  CHECK(plain != NULL && strstr(plain, "    0057  07 01 00 1d  move  Mat31, t1\n") != NULL);
+  /* With the script, each statement above its code. */
+  char* annotated =
+      vetrasc_listing(kSpeedFile, sizeof kSpeedFile, kSpeedScript, strlen(kSpeedScript));
+  CHECK(annotated != NULL && strstr(annotated,
+                                    "  line 4      Mat30 = Time * Speed;\n"
+                                    "    0037  02 26 20 01  mul   t1, Time, Speed\n") != NULL);
+  /* A script of other bytes is left out, and so is whatever follows a NUL. */
+  const char other[] = "UserParams Speed; Input UV; Output TexCoord2; BeginScript EndScript";
+  char* mismatched = vetrasc_listing(kSpeedFile, sizeof kSpeedFile, other, strlen(other));
+  CHECK(mismatched != NULL && plain != NULL && strcmp(mismatched, plain) == 0);
+  char withNul[sizeof kSpeedScript + 8];
+  memcpy(withNul, kSpeedScript, sizeof kSpeedScript);
+  memcpy(withNul + sizeof kSpeedScript, "garbage", 8);
+  char* cut = vetrasc_listing(kSpeedFile, sizeof kSpeedFile, withNul, sizeof withNul);
+  CHECK(cut != NULL && annotated != NULL && strcmp(cut, annotated) == 0);
+  /* A broken file is listed up to the reason. */
+  char* empty = vetrasc_listing(NULL, 0, NULL, 0);
+  CHECK(empty != NULL && strcmp(empty,
+                                "compiled script, 0 bytes\n"
+                                "  invalid     file ends inside the version at offset 0\n") == 0);
+  CHECK(vetrasc_listing(NULL, 1, NULL, 0) == NULL);
+  vetrasc_string_free(plain);
+  vetrasc_string_free(annotated);
+  vetrasc_string_free(mismatched);
+  vetrasc_string_free(cut);
+  vetrasc_string_free(empty);
+  vetrasc_string_free(NULL);
+}
+
+static void TestVerifyDetailed(void) {
+  char reason[128];
+  size_t offset = 99;
+  CHECK(vetrasc_verify_detailed(kSpeedFile, sizeof kSpeedFile, reason, sizeof reason, &offset));
+  CHECK(reason[0] == '\0' && offset == 0);
+  unsigned char corrupted[sizeof kSpeedFile];
+  memcpy(corrupted, kSpeedFile, sizeof corrupted);
+  corrupted[sizeof corrupted - 4] = 10;
+  CHECK(!vetrasc_verify_detailed(corrupted, sizeof corrupted, reason, sizeof reason, &offset));
+  CHECK(offset == 57 && strstr(reason, "opcode") != NULL && strstr(reason, "offset") == NULL);
+  CHECK(!vetrasc_verify_detailed(corrupted, sizeof corrupted, NULL, 0, NULL));
+  CHECK(!vetrasc_verify_detailed(NULL, 4, reason, sizeof reason, &offset));
+  CHECK(strcmp(reason, "no bytes") == 0 && offset == 0);
+}
+
 /* The runtime: load, describe, evaluate at Time 2 with Speed 3, transform. */
 static void TestProgram(void) {
   char message[128];
@@ -178,6 +257,9 @@ int main(void) {
   TestLengthAndNul();
   TestNulls();
   TestVerify();
+  TestStatements();
+  TestListing();
+  TestVerifyDetailed();
   TestProgram();
   CHECK(strcmp(vetrasc_version(), VETRASC_PROJECT_VERSION) == 0);
   if (failures == 0) printf("c_api_test: all checks passed\n");

@@ -13,7 +13,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "vetrasc/compiler.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -67,9 +67,9 @@ std::vector<PrintedError> PrintedErrors(const std::string& out, const std::strin
 }
 
 // vetrasc prints "Line N: message"; vetrasc-check the same messages in the
-// same order, each at its offset's position counted from 1 (on line N + 1,
-// as the corpus has no lone carriage return), and with -o writes the same
-// file, or none when vetrasc writes none.
+// same order, each at its offset's position counted from 1 (on line N + 1, as
+// the corpus has no lone carriage return), and with -o writes the same file,
+// or none when vetrasc writes none.
 TEST(CheckErrorsTest, ErrorsAndOutputAreTheCompilers) {
   ScopedTempDir dir;
   for (const std::filesystem::path& path : CorpusScripts()) {
@@ -93,4 +93,4 @@ TEST(CheckErrorsTest, ErrorsAndOutputAreTheCompilers) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check

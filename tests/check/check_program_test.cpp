@@ -13,7 +13,7 @@
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
 
-namespace vetrasc {
+namespace vetrasc::check {
 namespace {
 
 // Runs vetrasc-check in `dir`. A status other than 0, 1 or 2, or a run
@@ -580,4 +580,4 @@ TEST(CheckProgramTest, ReportThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::check

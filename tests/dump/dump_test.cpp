@@ -226,6 +226,25 @@ TEST(DumpTest, UnreadableFiles) {
   }
 }
 
+// A script given where a compiled file belongs is named as such in every
+// mode; bytes that only start like text are judged as any file.
+TEST(DumpTest, ScriptIsNotACompiledFile) {
+  ScopedTempDir dir;
+  dir.WriteFile("sky.txt", "# Sky\r\n" + std::string(kSpeedScript));
+  dir.WriteFile("odd.kvb", std::string("Ab\x01\x02", 4));
+  for (const char* mode : {"--verify", "--json", "--source=sky.txt"}) {
+    SCOPED_TRACE(mode);
+    RunResult result = RunDump(dir.Path(), {mode, "sky.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vetrasc-dump: sky.txt: not a compiled file (it looks like a script: "
+                          "compile it first, or list it with --source)\n");
+  }
+  const RunResult odd = RunDump(dir.Path(), {"--verify", "odd.kvb"});
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_EQ(odd.out, "odd.kvb: invalid: version 25153, expected 1 at offset 0\n");
+}
+
 // A named pipe is read to its end; what comes through it is judged as any file.
 TEST(DumpTest, NamedPipe) {
   ScopedTempDir dir;

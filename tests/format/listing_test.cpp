@@ -94,6 +94,9 @@ TEST(ListingTest, StopsWhereReadingStops) {
   EXPECT_EQ(FormatListing("empty.kvb", Bytes{}),
             "empty.kvb: compiled script, 0 bytes\n"
             "  invalid     file ends inside the version at offset 0\n");
+  EXPECT_EQ(FormatListing("", nullptr, 0),  // untitled
+            "compiled script, 0 bytes\n"
+            "  invalid     file ends inside the version at offset 0\n");
   EXPECT_EQ(FormatListing("one.kvb", Bytes{1, 0, 9, 0, 0, 0, 1, 'a', 'b'}),
             "one.kvb: compiled script, version 1, 9 bytes\n"
             "  invalid     parameter name without a NUL at offset 7\n");

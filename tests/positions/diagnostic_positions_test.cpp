@@ -79,8 +79,8 @@ std::vector<Script> CorpusAsSent() {
 // What vetrasc-check reported, as JSON, for each script in turn.
 Json CheckReport(const std::vector<Script>& scripts) {
   ScopedTempDir dir;
-  CheckOptions options;
-  options.format = OutputFormat::Json;
+  check::CheckOptions options;
+  options.format = check::OutputFormat::Json;
   for (size_t i = 0; i < scripts.size(); ++i) {
     const std::string name = std::to_string(i) + ".txt";
     dir.WriteFile(name, scripts[i].text);
@@ -88,7 +88,7 @@ Json CheckReport(const std::vector<Script>& scripts) {
   }
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
-  CheckFiles(options, out, err);
+  check::CheckFiles(options, out, err);
   std::string report(static_cast<size_t>(std::ftell(out)), '\0');
   std::rewind(out);
   EXPECT_EQ(std::fread(report.data(), 1, report.size(), out), report.size());

@@ -19,7 +19,7 @@
 #include <png.h>
 #endif
 
-namespace vetrasc {
+namespace vetrasc::run {
 namespace {
 
 // Runs vetrasc-run in `dir`; a status other than 0, 1 or 2, or a run that a
@@ -329,4 +329,4 @@ TEST(RunTest, UnwritableStandardOutput) {
 }
 
 }  // namespace
-}  // namespace vetrasc
+}  // namespace vetrasc::run

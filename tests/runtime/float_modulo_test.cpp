@@ -56,10 +56,10 @@ TEST(FloatModuloTest, MatchesFmodOnCloseMagnitudes) {
   EXPECT_EQ(Mismatches(200000,
                        [&] {
                          const uint32_t x = static_cast<uint32_t>(random());
+                         const uint32_t step = static_cast<uint32_t>(random());
                          // Within 2^23 units in the last place of |x|, either sign.
-                         const uint32_t y =
-                             ((x & 0x7fffffff) + (random() & 0x00ffffff) - 0x00800000) |
-                             (static_cast<uint32_t>(random()) & 0x80000000);
+                         const uint32_t y = ((x & 0x7fffffff) + (step & 0x00ffffff) - 0x00800000) |
+                                            (static_cast<uint32_t>(random()) & 0x80000000);
                          return std::pair(FloatFromBits(x), FloatFromBits(y));
                        }),
             0);

@@ -1,11 +1,13 @@
 // Compiles a good and a bad script through the C++ interface and prints what
 // came out, for the package test to compare. Built as C++17: the package
-// itself asks for the standard its headers need.
+// asks for no more than its headers need.
 #include <cstdio>
 #include <string>
 
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
+
+static_assert(__cplusplus < 202002L, "the package raised the consumer past C++17");
 
 int main() {
   const vetrasc::CompileResult good = vetrasc::Compile(
@@ -21,5 +23,8 @@ int main() {
   std::printf("version %s\n", vetrasc::Version());
   const std::string listing = vetrasc::FormatListing("good.kvb", good.bytes);
   std::printf("%s", listing.substr(0, listing.find('\n') + 1).c_str());
+  const vetrasc::VerifyResult cut = vetrasc::Verify(good.bytes.data(), good.bytes.size() - 1);
+  std::printf("verified %d, cut: %s at offset %zu\n", vetrasc::Verify(good.bytes).ok,
+              cut.reason.c_str(), cut.offset);
   return good.succeeded && !bad.succeeded ? 0 : 1;
 }
