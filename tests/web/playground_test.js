@@ -328,13 +328,14 @@ const cases = [
         const pane = getComputedStyle(document.querySelector(".pane")).backgroundColor;
         const shown = (colour) => !/^rgba\(.*, 0\)$/.test(colour);
         const selector = "#highlight span, #diagnostics .diagnostic, #diagnostics span, #listing, " +
-                         "#listing .statement, .note, #gutter span, " +
+                         "#listing .statement, .note, #gutter span, .surface, .hint, .value-name, " +
+                         ".value-row input[type=number], " +
                          "#gutter, .header-fields dt, #bytes td, #status, button";
         return Array.from(document.querySelectorAll(selector), (element) => {
           const style = getComputedStyle(element);
           const background = shown(style.backgroundColor) ? style.backgroundColor : pane;
-          return [element.className || element.id || element.tagName, element.textContent,
-                  style.color, background];
+          const text = element.tagName === "INPUT" ? element.value : element.textContent;
+          return [element.className || element.id || element.tagName, text, style.color, background];
         }).filter(([, text]) => text.trim() !== "");
       });
       for (const [name, , colour, background] of pairs) {
