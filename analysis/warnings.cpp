@@ -288,13 +288,13 @@ std::optional<WarningKind> FindWarning(std::string_view name) {
   return std::nullopt;
 }
 
-CheckResult CheckScript(std::string_view text, DiagnosticSink* errors) {
+CheckResult CheckScript(std::string_view text, DiagnosticSink* errors, bool sourceMap) {
   text = text.substr(0, text.find('\0'));
   WarningFinder finder(text);
   FirstDiagnostic first(errors);
   CompileOptions options;
   options.diagnostics = errors != nullptr ? &first : nullptr;
-  options.sourceMap = false;
+  options.sourceMap = sourceMap;
   options.syntax = &finder;
   CheckResult result;
   result.compile = Compile(text, options);
@@ -305,8 +305,10 @@ CheckResult CheckScript(std::string_view text, DiagnosticSink* errors) {
 }
 
 std::string WarningMessage(const Warning& w, std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  const std::string_view subject = text.substr(std::min(w.offset, text.size()), w.length);
+  // The script ends at its first NUL; looking for it only in the subject
+  // keeps a message's cost that of its subject, however long the text.
+  std::string_view subject = text.substr(std::min(w.offset, text.size()), w.length);
+  subject = subject.substr(0, subject.find('\0'));
   switch (w.kind) {
     case WarningKind::MatrixName:
       return Quoted(subject) + " names " + BuiltinRegisterName(w.detail);

@@ -73,7 +73,7 @@ struct Warning {
 
 /// What checking one script found.
 struct CheckResult {
-  CompileResult compile;          // as Compile gives it, without the source map
+  CompileResult compile;          // as Compile gives it, the source map only when asked for
   std::vector<Warning> warnings;  // in source order
 };
 
@@ -81,8 +81,10 @@ struct CheckResult {
 /// compiler's diagnostics go to `errors` as they are reported, or, when it is
 /// null, into result.compile.diagnostics. A script that fails keeps only the
 /// warnings before its first diagnostic, and none of those that need the
-/// whole body (unused-parameter, near-limit).
-CheckResult CheckScript(std::string_view text, DiagnosticSink* errors = nullptr);
+/// whole body (unused-parameter, near-limit). `sourceMap` keeps the source
+/// map, for a listing from the same compilation.
+CheckResult CheckScript(std::string_view text, DiagnosticSink* errors = nullptr,
+                        bool sourceMap = false);
 
 /// The message of `warning` about `text`, the text CheckScript was given.
 std::string WarningMessage(const Warning& warning, std::string_view text);

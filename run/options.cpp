@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/command_line.h"
+#include "runtime/preview_renderer.h"
 
 namespace vetrasc::run {
 namespace {
@@ -20,6 +21,8 @@ enum LongOnlyKey {
   kStepKey,
   kTraceKey,
   kJsonKey,
+  kImageKey,
+  kSizeKey,
   kVersionKey,
 };
 
@@ -41,6 +44,12 @@ constexpr GnuOption kOptionRows[] = {
     {"trace", no_argument, kTraceKey, nullptr,
      "print each instruction with its operands' values\nand its result"},
     {"json", no_argument, kJsonKey, nullptr, "print one JSON document"},
+#if VETRASC_RUN_PNG
+    {"image", required_argument, kImageKey, "FILE",
+     "write the preview of the script's matrix, as the\n"
+     "playground draws it, to FILE as PNG; print nothing"},
+    {"size", required_argument, kSizeKey, "N", "the preview's side in pixels (256)"},
+#endif
     {"help", no_argument, 'h', nullptr, "print this help and exit"},
     {"version", no_argument, kVersionKey, nullptr, "print the version and exit"},
 };
@@ -112,6 +121,17 @@ bool SetFrames(std::string_view argument, RunOptions& options, std::string& erro
   return true;
 }
 
+bool SetSize(std::string_view argument, RunOptions& options, std::string& error) {
+  size_t size = 0;
+  const char* end = argument.data() + argument.size();
+  const auto [stop, status] = std::from_chars(argument.data(), end, size);
+  if (status != std::errc() || stop != end || size == 0 || size > kMaxPreviewSize) {
+    return Invalid("--size", argument, "a side from 1 to 4096", error);
+  }
+  options.size = size;
+  return true;
+}
+
 bool SetNumber(const char* option, std::string_view argument, float& value, std::string& error) {
   if (ParseFloat(argument, value)) return true;
   return Invalid(option, argument, "a number", error);
@@ -143,6 +163,11 @@ bool ApplyOption(int key, char** argv, RunOptions& options, std::string& error) 
     case kJsonKey:
       options.json = true;
       return true;
+    case kImageKey:
+      options.image = optarg;
+      return true;
+    case kSizeKey:
+      return SetSize(optarg, options, error);
     default:
       error = OptionError(key, argv);
       return false;
@@ -150,10 +175,19 @@ bool ApplyOption(int key, char** argv, RunOptions& options, std::string& error) 
 }
 
 // What the options cannot mean together, and the one file.
-bool CheckCombination(int argc, char** argv, RunOptions& options, bool stepGiven,
+bool CheckCombination(int argc, char** argv, RunOptions& options, bool stepGiven, bool sizeGiven,
                       std::string& error) {
   if (stepGiven && !options.frames) {
     error = "--step needs --frames";
+    return false;
+  }
+  if (sizeGiven && options.image.empty()) {
+    error = "--size needs --image";
+    return false;
+  }
+  if (!options.image.empty() &&
+      (options.frames || options.trace || options.json || !options.vertices.empty())) {
+    error = "--image cannot be combined with --frames, --trace, --json or --input";
     return false;
   }
   if (options.trace && options.frames) {
@@ -177,14 +211,17 @@ bool CheckCombination(int argc, char** argv, RunOptions& options, bool stepGiven
 RunnerRequest ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& error) {
   const OptionReader reader(kOptionRows);
   bool stepGiven = false;
+  bool sizeGiven = false;
   for (int key; (key = reader.Next(argc, argv)) != -1;) {
     if (key == 'h') return RunnerRequest::Help;
     if (key == kVersionKey) return RunnerRequest::Version;
     stepGiven = stepGiven || key == kStepKey;
+    sizeGiven = sizeGiven || key == kSizeKey;
     if (!ApplyOption(key, argv, options, error)) return RunnerRequest::UsageError;
   }
-  return CheckCombination(argc, argv, options, stepGiven, error) ? RunnerRequest::Run
-                                                                 : RunnerRequest::UsageError;
+  return CheckCombination(argc, argv, options, stepGiven, sizeGiven, error)
+             ? RunnerRequest::Run
+             : RunnerRequest::UsageError;
 }
 
 std::string RunUsageText() {
@@ -195,6 +232,11 @@ std::string RunUsageText() {
       "reads back to the same float.\n"
       "\n";
   return text + OptionHelp(kOptionRows) +
+#if !VETRASC_RUN_PNG
+         "\n"
+         "--image, which writes a preview picture, is left out of this build: it\n"
+         "needs libpng.\n"
+#endif
          "\n"
          "Exit status: 0 on success, 1 when FILE is invalid or unreadable or the\n"
          "script has errors, 2 for a usage error.\n";

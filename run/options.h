@@ -3,6 +3,7 @@
 #define VETRASC_RUN_OPTIONS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct RunOptions {
   float step = 1;
   bool trace = false;
   bool json = false;
+  std::string image;  // --image: the preview picture's file instead of the printed results
+  size_t size = 256;  // its side in pixels
   std::string file;
 };
 

@@ -7,6 +7,11 @@
 #include "format/lister.h"
 #include "run/load_file.h"
 #include "run/run_output.h"
+#include "runtime/preview_renderer.h"
+
+#if VETRASC_RUN_PNG
+#include "run/png_file.h"
+#endif
 
 namespace vetrasc::run {
 namespace {
@@ -41,6 +46,20 @@ bool SetInputs(const RunOptions& options, const Program& program, Inputs& inputs
   }
   return true;
 }
+
+#if VETRASC_RUN_PNG
+// The preview picture of the program at `inputs`, as --image FILE.
+RunStatus WriteImage(const RunOptions& options, const Program& program, const Inputs& inputs) {
+  std::vector<uint8_t> rgba(options.size * options.size * kPreviewChannels);
+  RenderPreview(program, inputs, options.size, rgba.data());
+  std::string error;
+  if (!WritePngFile(options.image, rgba.data(), options.size, options.size, error)) {
+    std::fprintf(stderr, "vetrasc-run: %s: %s\n", Printable(options.image).c_str(), error.c_str());
+    return kRunInvalid;
+  }
+  return kRunOk;
+}
+#endif
 
 class Runner {
  public:
@@ -90,6 +109,9 @@ RunStatus RunFile(const RunOptions& options) {
   if (!loaded) return kRunInvalid;
   Inputs inputs;
   if (!SetInputs(options, loaded->program, inputs)) return kRunUsage;
+#if VETRASC_RUN_PNG
+  if (!options.image.empty()) return WriteImage(options, loaded->program, inputs);
+#endif
   const RunSubject subject{options, loaded->fields, loaded->program, inputs};
   const std::unique_ptr<RunOutput> output =
       options.json ? MakeJsonOutput(subject, stdout) : MakeTextOutput(subject, stdout);

@@ -1,6 +1,7 @@
 // What the playground's JavaScript calls: one compilation, returned as one
-// JSON text with the diagnostics, the bytes, the listing and the fields of the
-// compiled file, each with its offset and size, for the labelled hex view.
+// JSON text with the diagnostics, the warnings, the bytes, the listing and the
+// fields of the compiled file, each with its offset and size, for the labelled
+// hex view.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "analysis/source_position.h"
+#include "analysis/warnings.h"
 #include "format/compiled_file_reader.h"
 #include "format/compiled_format.h"
 #include "format/lister.h"
@@ -46,20 +48,37 @@ std::string PositionJson(const SourcePosition& position) {
          to_string(position.utf16) + "}";
 }
 
-// Each with the compiler's line, its message and its bytes, and where it is
-// in the text as the language server and vetrasc-check place it.
+// The bytes [offset, offset + length) and where they are in the text as the
+// language server and vetrasc-check place them.
+std::string PlaceJson(SourcePositions& positions, size_t offset, size_t length) {
+  const SourceRange range = positions.Span(offset, length);
+  return ",\"offset\":" + to_string(offset) + ",\"length\":" + to_string(length) +
+         ",\"range\":{\"start\":" + PositionJson(range.start) +
+         ",\"end\":" + PositionJson(range.end) + "}";
+}
+
+// Each with the compiler's line, its message and its place.
 std::string DiagnosticsJson(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
   SourcePositions positions(text);
   std::string out = "[";
   for (const Diagnostic& diagnostic : diagnostics) {
-    const SourceRange range = positions.Span(diagnostic.offset, diagnostic.length);
     if (out.size() > 1) out += ",";
     out += "{\"line\":" + to_string(diagnostic.line) +
            ",\"message\":" + Quoted(diagnostic.message) +
-           ",\"offset\":" + to_string(diagnostic.offset) +
-           ",\"length\":" + to_string(diagnostic.length) +
-           ",\"range\":{\"start\":" + PositionJson(range.start) +
-           ",\"end\":" + PositionJson(range.end) + "}}";
+           PlaceJson(positions, diagnostic.offset, diagnostic.length) + "}";
+  }
+  return out + "]";
+}
+
+// Each with its name (as after -W), its message and its place.
+std::string WarningsJson(std::string_view text, const std::vector<Warning>& warnings) {
+  SourcePositions positions(text);
+  std::string out = "[";
+  for (const Warning& warning : warnings) {
+    if (out.size() > 1) out += ",";
+    out += std::string("{\"name\":") + Quoted(InfoOf(warning.kind).name) +
+           ",\"message\":" + Quoted(WarningMessage(warning, text)) +
+           PlaceJson(positions, warning.offset, warning.length) + "}";
   }
   return out + "]";
 }
@@ -132,12 +151,15 @@ std::string FieldsJson(const std::vector<uint8_t>& bytes) {
   return fields.Json();
 }
 
+// One compilation gives the diagnostics, the warnings and the listing.
 std::string ResultJson(std::string_view text, std::string_view name) {
-  const CompileResult result = Compile(text);
+  const CheckResult check = CheckScript(text, nullptr, true);
+  const CompileResult& result = check.compile;
   const std::string listing =
       result.succeeded ? FormatListing(name, result.bytes, text, result) : "";
   return std::string("{\"succeeded\":") + (result.succeeded ? "true" : "false") +
          ",\"diagnostics\":" + DiagnosticsJson(text, result.diagnostics) +
+         ",\"warnings\":" + WarningsJson(text, check.warnings) +
          ",\"bytes\":" + BytesJson(result.bytes) + ",\"listing\":" + Quoted(listing) +
          ",\"fields\":" + FieldsJson(result.bytes) + "}";
 }

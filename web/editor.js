@@ -1,7 +1,7 @@
 // The playground's script editor: a transparent textarea over a layer that
-// colours the language's tokens, underlines the tokens diagnostics name and
-// puts their messages at the ends of their lines, beside a gutter of line
-// numbers. Only the lines in view and a margin around them are drawn, so a
+// colours the language's tokens, underlines the tokens errors and warnings
+// name and puts their messages at the ends of their lines, beside a gutter of
+// line numbers. Only the lines in view and a margin around them are drawn, so a
 // long script costs no more than a short one.
 "use strict";
 
@@ -64,13 +64,19 @@ const vetrascEditor = (() => {
   // UTF-16 units. A textarea's value holds only line feeds (the browser turns
   // "\r\n" and "\r" into them), so its lines are the library's.
 
-  // Each diagnostic with start and end as string indexes.
-  function placeDiagnostics(text, diagnostics) {
+  // Each diagnostic with start and end as string indexes, and `severity`
+  // ("error" or "warning").
+  function placeDiagnostics(text, diagnostics, severity) {
     const starts = lineStartsOf(text);
     const indexOf = ({line, character}) =>
       Math.min(text.length, (line < starts.length ? starts[line] : text.length) + character);
-    return diagnostics.map((d) => ({...d, start: indexOf(d.range.start), end: indexOf(d.range.end)}));
+    return diagnostics.map((d) => ({...d, severity, start: indexOf(d.range.start),
+                                    end: indexOf(d.range.end)}));
   }
+
+  const kSeverities = ["error", "warning"];
+  // The gravest of the severities present: an error outranks a warning.
+  const gravest = (present) => kSeverities.find(present) || "";
 
   // ---------------------------------------------------------------------------
   // The layer's pieces. No token spans a line feed, so each line is coloured
@@ -102,38 +108,47 @@ const vetrascEditor = (() => {
     return pieces;
   }
 
-  // The pieces cut at every mark's edges, each part marked when a mark covers
-  // it. Coverage changes only at the edges: +1 at a start, -1 at an end.
+  // The pieces cut at every mark's edges, each part with the gravest
+  // severity of the marks that cover it. Coverage changes only at the edges:
+  // +1 at a start, -1 at an end, counted for each severity.
   function markPieces(pieces, marks) {
     const change = new Map();
     for (const mark of marks) {
-      change.set(mark.start, (change.get(mark.start) || 0) + 1);
-      change.set(mark.end, (change.get(mark.end) || 0) - 1);
+      for (const [at, step] of [[mark.start, 1], [mark.end, -1]]) {
+        if (!change.has(at)) change.set(at, {error: 0, warning: 0});
+        change.get(at)[mark.severity] += step;
+      }
     }
     const edges = [...change.keys()].sort((a, b) => a - b);
+    const depth = {error: 0, warning: 0};
+    const pass = (edge) => kSeverities.forEach((s) => { depth[s] += change.get(edge)[s]; });
+    const severity = () => gravest((s) => depth[s] > 0);
     const parts = [];
     let e = 0;
-    let depth = 0;
     for (const piece of pieces) {
       let start = piece.start;
-      while (e < edges.length && edges[e] <= start) depth += change.get(edges[e++]);
+      while (e < edges.length && edges[e] <= start) pass(edges[e++]);
       while (e < edges.length && edges[e] < piece.end) {
-        parts.push({start, end: edges[e], cls: piece.cls, marked: depth > 0});
+        parts.push({start, end: edges[e], cls: piece.cls, severity: severity()});
         start = edges[e];
-        depth += change.get(edges[e++]);
+        pass(edges[e++]);
       }
-      parts.push({start, end: piece.end, cls: piece.cls, marked: depth > 0});
+      parts.push({start, end: piece.end, cls: piece.cls, severity: severity()});
     }
     return parts;
   }
 
-  // Messages by the zero-based line their range starts on, each once.
+  // Messages by the zero-based line their range starts on, each once, with
+  // their severities.
   function messagesByLine(diagnostics) {
     const byLine = new Map();
     for (const d of diagnostics) {
       const line = d.range.start.line;
       if (!byLine.has(line)) byLine.set(line, []);
-      if (!byLine.get(line).includes(d.message)) byLine.get(line).push(d.message);
+      const messages = byLine.get(line);
+      if (!messages.some((m) => m.message === d.message && m.severity === d.severity)) {
+        messages.push({message: d.message, severity: d.severity});
+      }
     }
     return byLine;
   }
@@ -144,55 +159,108 @@ const vetrascEditor = (() => {
     return starts;
   }
 
+  // The line, counted from 0, that holds `offset`.
+  function lineOf(lineStarts, offset) {
+    let low = 0;
+    let high = lineStarts.length - 1;
+    while (low < high) {
+      const middle = Math.ceil((low + high) / 2);
+      if (lineStarts[middle] <= offset) low = middle; else high = middle - 1;
+    }
+    return low;
+  }
+
   // How many lines beyond the view the layers hold.
   const kMarginLines = 100;
+  // Room past the text, so that a typed character never scrolls the textarea
+  // itself before it is sized again.
+  const kSlackPixels = 32;
+  // A browser that sizes a field to its content (playground.css) does so as
+  // it lays the text out; in others the editor measures the text.
+  const kFieldSizesItself = CSS.supports("field-sizing", "content");
 
   // Draws the layers under and beside the textarea: the lines in view and a
-  // margin around them, moved with the textarea's scrolling.
+  // margin around them. The textarea is as large as its text and scrolls
+  // with the layer in one scroller, whose scroll range also takes in the
+  // messages past the ends of the lines.
   class ScriptEditor {
     constructor({script, highlight, gutter}) {
       this.script = script;
+      this.scroller = script.parentElement;
       this.lines = document.createElement("div");
       this.numbers = document.createElement("div");
       highlight.append(this.lines);
       gutter.append(this.numbers);
-      Object.assign(this, {text: "", lineStarts: [0], marks: [], points: new Set(),
-                           byLine: new Map(), first: 0, last: -1, top: 0, left: 0, height: 0});
+      Object.assign(this, {text: "", lineStarts: [0], marks: [], points: new Map(),
+                           byLine: new Map(), first: 0, last: -1, top: 0, height: 0});
       this.lineHeight = parseFloat(getComputedStyle(script).lineHeight) || 20;
-      script.addEventListener("scroll", () => this.onScroll());
+      this.scroller.addEventListener("scroll", () => this.onScroll());
+      script.addEventListener("keydown", (event) => this.onKeyDown(event));
       new ResizeObserver(() => {
-        this.height = script.clientHeight;
+        this.height = this.scroller.clientHeight;
         this.draw();
-      }).observe(script);
+      }).observe(this.scroller);
     }
 
-    // Shows `text` with `diagnostics` placed by placeDiagnostics.
+    // Shows `text` with `diagnostics` placed by placeDiagnostics. An empty
+    // span is a point: a bar where the text ends too early.
     show(text, diagnostics) {
       const spans = new Map();
-      for (const d of diagnostics) spans.set(`${d.start}:${d.end}`, {start: d.start, end: d.end});
+      for (const {start, end, severity} of diagnostics) {
+        spans.set(`${start}:${end}:${severity}`, {start, end, severity});
+      }
       const marks = [...spans.values()];
+      const points = new Map();
+      for (const m of marks.filter((m) => m.end === m.start)) {
+        points.set(m.start, gravest((s) => s === m.severity || s === points.get(m.start)));
+      }
       Object.assign(this, {
         text, lineStarts: lineStartsOf(text), byLine: messagesByLine(diagnostics),
-        marks: marks.filter((m) => m.end > m.start),
-        points: new Set(marks.filter((m) => m.end === m.start).map((m) => m.start)),
+        marks: marks.filter((m) => m.end > m.start), points,
       });
+      this.fitTextarea();
       this.draw();
     }
 
-    appendLine(fragment, line) {
+    // Sizes the textarea to its text: the width it scrolls to when narrow, and
+    // a line height per line (no line wraps). At least as large as the
+    // scroller (its CSS minimum), so that a click anywhere in view lands in it.
+    fitTextarea() {
+      if (kFieldSizesItself) return;
+      const style = this.script.style;
+      style.minWidth = "0";
+      style.width = "0";
+      const width = this.script.scrollWidth + kSlackPixels;
+      style.minWidth = "";
+      style.width = `${width}px`;
+      const padding = parseFloat(getComputedStyle(this.script).paddingTop) * 2;
+      style.height = `${this.lineStarts.length * this.lineHeight + padding}px`;
+    }
+
+    // `marks`: those that may reach the line.
+    appendLine(fragment, line, marks) {
       const start = this.lineStarts[line];
       const next = this.lineStarts[line + 1];
       const end = next === undefined ? this.text.length : next - 1;
-      const marks = this.marks.filter((m) => m.start < end && m.end > start);
-      for (const part of markPieces(colouredPieces(this.text.slice(start, end), start), marks)) {
-        if (this.points.has(part.start)) fragment.append(span("error-point", ""));
-        const cls = (part.cls + (part.marked ? " error" : "")).trim();
+      const onLine = marks.filter((m) => m.start < end && m.end > start);
+      const point = (at) => {
+        if (this.points.has(at)) fragment.append(span(this.points.get(at) + "-point", ""));
+      };
+      for (const part of markPieces(colouredPieces(this.text.slice(start, end), start), onLine)) {
+        point(part.start);
+        const cls = (part.cls + " " + part.severity).trim();
         const piece = this.text.slice(part.start, part.end);
         fragment.append(cls ? span(cls, piece) : piece);
       }
-      if (this.points.has(end)) fragment.append(span("error-point", ""));
+      point(end);
       const messages = this.byLine.get(line);
-      if (messages) fragment.append(span("message", "  " + messages.join(" · ")));
+      if (messages) {
+        const all = span("message", "");
+        messages.forEach(({message, severity}, i) => {
+          all.append(span(severity + "-message", (i === 0 ? "  " : " · ") + message));
+        });
+        fragment.append(all);
+      }
       fragment.append("\n");
     }
 
@@ -203,26 +271,64 @@ const vetrascEditor = (() => {
       this.last = Math.min(this.lineStarts.length - 1, topLine + visible + kMarginLines);
       const lines = document.createDocumentFragment();
       const numbers = document.createDocumentFragment();
+      const from = this.lineStarts[this.first];
+      const to = this.lineStarts[this.last + 1] ?? this.text.length + 1;
+      const drawnMarks = this.marks.filter((m) => m.start < to && m.end > from);
       for (let line = this.first; line <= this.last; ++line) {
-        this.appendLine(lines, line);
+        this.appendLine(lines, line, drawnMarks);
         const number = String(line + 1) + "\n";
-        numbers.append(this.byLine.has(line) ? span("error-line", number) : number);
+        const messages = this.byLine.get(line) || [];
+        const severity = gravest((s) => messages.some((m) => m.severity === s));
+        numbers.append(severity ? span(severity + "-line", number) : number);
       }
       this.lines.replaceChildren(lines);
       this.numbers.replaceChildren(numbers);
+      this.lines.style.transform = `translateY(${this.first * this.lineHeight}px)`;
       this.place();
     }
 
-    place() {
-      const y = this.first * this.lineHeight - this.top;
-      this.lines.style.transform = `translate(${-this.left}px, ${y}px)`;
-      this.numbers.style.transform = `translateY(${y}px)`;
+    // A textarea that does not scroll leaves Page Up and Page Down to the
+    // page: they move the caret by the lines in view, as in any editor, and
+    // with Shift the selection's end.
+    onKeyDown(event) {
+      if ((event.key !== "PageUp" && event.key !== "PageDown") || event.ctrlKey || event.altKey ||
+          event.metaKey) {
+        return;
+      }
+      event.preventDefault();
+      const {selectionStart, selectionEnd, selectionDirection} = this.script;
+      const backward = selectionDirection === "backward";
+      const focus = backward ? selectionStart : selectionEnd;
+      const anchor = backward ? selectionEnd : selectionStart;
+      const page = Math.max(1, Math.floor(this.height / this.lineHeight) - 1);
+      const target = this.offsetLinesAway(focus, event.key === "PageUp" ? -page : page);
+      if (event.shiftKey) {
+        this.script.setSelectionRange(Math.min(anchor, target), Math.max(anchor, target),
+                                      target < anchor ? "backward" : "forward");
+      } else {
+        this.script.setSelectionRange(target, target);
+      }
+      this.scroller.scrollTop += (event.key === "PageUp" ? -page : page) * this.lineHeight;
     }
 
-    // Scrolling moves the layers, and draws more lines near the window's edges.
+    // The offset `count` lines from `offset`, in the same column where the
+    // line is long enough.
+    offsetLinesAway(offset, count) {
+      const starts = this.lineStarts;
+      const line = lineOf(starts, offset);
+      const target = Math.min(starts.length - 1, Math.max(0, line + count));
+      const end = target + 1 < starts.length ? starts[target + 1] - 1 : this.text.length;
+      return Math.min(starts[target] + offset - starts[line], end);
+    }
+
+    // The gutter is outside the scroller: it follows the scrolling by hand.
+    place() {
+      this.numbers.style.transform = `translateY(${this.first * this.lineHeight - this.top}px)`;
+    }
+
+    // Scrolling moves the gutter, and draws more lines near the window's edges.
     onScroll() {
-      this.top = this.script.scrollTop;
-      this.left = this.script.scrollLeft;
+      this.top = this.scroller.scrollTop;
       const topLine = Math.floor(this.top / this.lineHeight);
       const bottomLine = topLine + Math.ceil(this.height / this.lineHeight);
       const nearTop = this.first > 0 && topLine < this.first + kMarginLines / 2;

@@ -1,6 +1,6 @@
 // Playground figures, measured in Chromium (not a test: nothing is asserted):
-// the WebAssembly size, the page's load time, and the compile time per
-// keystroke for a typical script.
+// the WebAssembly size, the page's load time, the compile time per keystroke
+// for a typical script, and the preview's frames per second for each example.
 //   node playground_bench.js --page=build/web/index.html --module=build/web/vetrasc.js
 //        --examples=examples
 "use strict";
@@ -13,6 +13,8 @@ const {launchBrowser, openPage, parseArguments} = require("../../tests/web/brows
 const kLoads = 15;
 const kKeystrokes = 60;
 const kDirectCompiles = 2000;
+const kPreviewSeconds = 3;
+const kDirectRenders = 200;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -86,8 +88,45 @@ async function directCompileTime(browser, pageFile, text) {
   return perCompile;
 }
 
+// Frames the playing preview draws a second, as the page runs it (at most the
+// display's rate), and the milliseconds one frame takes the WebAssembly
+// renderer alone and with the canvas, which bound what it could draw.
+async function previewRates(browser, pageFile, name) {
+  const page = await openPage(browser, pageFile);
+  const [button] = await page.$$(`xpath/.//button[text()="${name.replace(".txt", "")}"]`);
+  await button.click();
+  await page.waitForFunction(() => document.body.dataset.compiled === "true");
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const frames = () => page.$eval("#preview", (canvas) => Number(canvas.dataset.frames));
+  const first = await frames();
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, kPreviewSeconds * 1000));
+  const fps = (await frames() - first) / ((Date.now() - start) / 1000);
+  const [render, draw] = await page.evaluate((text, count) => {
+    const preview = window.vetrasc.preview(window.vetrasc.compile(text).bytes);
+    const context = document.createElement("canvas").getContext("2d");
+    const inputs = (i) => ({time: i / 60, elapsed: i / 60, parameters: [0.1, 0.05, 0.2]});
+    preview.render(inputs(0), 256);
+    let begin = performance.now();
+    for (let i = 1; i <= count; ++i) preview.render(inputs(i), 256);
+    const alone = (performance.now() - begin) / count;
+    begin = performance.now();
+    for (let i = 1; i <= count; ++i) {
+      context.putImageData(new ImageData(preview.render(inputs(i), 256), 256, 256), 0, 0);
+    }
+    const drawn = (performance.now() - begin) / count;
+    preview.close();
+    return [alone, drawn];
+  }, fs.readFileSync(path.join(examplesDir, name), "utf8"), kDirectRenders);
+  await page.close();
+  return {fps, render, draw};
+}
+
+let examplesDir = "";
+
 async function main() {
   const options = parseArguments();
+  examplesDir = options.examples;
   const water = fs.readFileSync(path.join(options.examples, "water.txt"), "utf8");
   const page = fs.readFileSync(options.page);
   const browser = await launchBrowser();
@@ -110,6 +149,12 @@ async function main() {
     console.log(`  on ${kib(big.length)} that compiles ${bigKeystroke.toFixed(1)} ms`);
     console.log(`  on ${kib(tooLarge.length)} past the limit ${tooLargeKeystroke.toFixed(1)} ms`);
     console.log(`vetrasc.compile(water.txt)  ${(direct * 1000).toFixed(0)} µs (mean of ${kDirectCompiles})`);
+    for (const name of ["water.txt", "rotate.txt", "projector.txt"]) {
+      const rates = await previewRates(browser, options.page, name);
+      console.log(`preview 256 × 256 ${name.padEnd(14)}${rates.fps.toFixed(0)} frames/s playing, ` +
+                  `${rates.render.toFixed(2)} ms a frame rendered, ${rates.draw.toFixed(2)} ms with the canvas ` +
+                  `(mean of ${kDirectRenders})`);
+    }
   } finally {
     await browser.close();
   }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "gtest/gtest.h"
 #include "tests/support/corpus_scripts.h"
@@ -29,6 +30,16 @@ TEST(CheckScriptTest, CompilesExactlyAsCompileDoes) {
       EXPECT_EQ(checked.compile.diagnostics[i].line, plain.diagnostics[i].line);
       EXPECT_EQ(checked.compile.diagnostics[i].message, plain.diagnostics[i].message);
       EXPECT_EQ(checked.compile.diagnostics[i].offset, plain.diagnostics[i].offset);
+    }
+    // Asked for, the source map is Compile's too.
+    EXPECT_TRUE(checked.compile.statements.empty());
+    const CheckResult mapped = CheckScript(text, nullptr, true);
+    ASSERT_EQ(mapped.compile.statements.size(), plain.statements.size());
+    for (size_t i = 0; i < plain.statements.size(); ++i) {
+      const StatementSpan& got = mapped.compile.statements[i];
+      const StatementSpan& want = plain.statements[i];
+      EXPECT_EQ(std::tie(got.offset, got.length, got.firstInstruction, got.instructionCount),
+                std::tie(want.offset, want.length, want.firstInstruction, want.instructionCount));
     }
   }
 }

@@ -21,7 +21,7 @@ if(NOT lines STREQUAL expected)
 endif()
 
 run(${CMAKE_COMMAND} --build ${build})
-foreach(program vetrasc-check vetrasc-dump vetrasc-lsp)
+foreach(program vetrasc-check vetrasc-dump vetrasc-run vetrasc-lsp)
   if(EXISTS ${build}/${program})
     message(FATAL_ERROR "${program} was built without nlohmann/json")
   endif()

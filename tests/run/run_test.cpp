@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "runtime/preview_renderer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/test_text.h"
 #include "vetrasc/compiler.h"
+#include "vetrasc/runtime.h"
+
+#if VETRASC_RUN_PNG
+#include <png.h>
+#endif
 
 namespace vetrasc::run {
 namespace {
@@ -207,6 +213,17 @@ TEST(RunTest, UsageErrors) {
       {{"--frames", "-1", "speed.kvb"}, "invalid --frames '-1': expected a count"},
       {{"--step", "1", "speed.kvb"}, "--step needs --frames"},
       {{"--frames", "2", "--trace", "speed.kvb"}, "--trace and --frames cannot be combined"},
+#if VETRASC_RUN_PNG
+      {{"--size", "64", "speed.kvb"}, "--size needs --image"},
+      {{"--image", "p.png", "--size", "0", "speed.kvb"},
+       "invalid --size '0': expected a side from 1 to 4096"},
+      {{"--image", "p.png", "--size", "4097", "speed.kvb"},
+       "invalid --size '4097': expected a side from 1 to 4096"},
+      {{"--image", "p.png", "--json", "speed.kvb"},
+       "--image cannot be combined with --frames, --trace, --json or --input"},
+#else
+      {{"--image", "p.png", "speed.kvb"}, "unknown option '--image'"},
+#endif
       // Names the file does not declare, with those it does.
       {{"--param", "speed=1", "speed.kvb"},
        "speed.kvb has no parameter 'speed' (its parameters: Speed)"},
@@ -234,6 +251,65 @@ TEST(RunTest, HelpAndVersion) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string("vetrasc-run ") + Version() + "\n");
 }
+
+#if VETRASC_RUN_PNG
+// The pixels of the PNG file `path`, as RGBA; none when it cannot be read.
+std::vector<uint8_t> ReadPng(const std::string& path, uint32_t& width, uint32_t& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  width = image.width;
+  height = image.height;
+  return pixels;
+}
+
+// --image writes the runtime's preview, byte for byte, and prints nothing.
+TEST(RunTest, ImageIsThePreview) {
+  ScopedTempDir dir;
+  const struct {
+    const char* example;
+    std::vector<std::string> args;
+    Inputs inputs;
+  } rows[] = {
+      {"water", {"--time", "1", "--param", "ScrollU=0.25"}, {1, 0, {0.25f}}},
+      {"projector", {"--elapsed", "0.5", "--param", "Size=2", "--level-offset", "0.25,0,0"},
+       {0, 0.5f, {2}, {0.25f, 0, 0}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.example);
+    WriteExample(dir, row.example);
+    std::vector<std::string> args = {"-c", "--image", "p.png", "--size", "48"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    args.push_back(std::string(row.example) + ".txt");
+    const RunResult result = RunRun(dir.Path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const std::string script = FileContents(dir.Join(std::string(row.example) + ".txt")).value();
+    const CompileResult compiled = Compile(script);
+    ProgramLoad load = Program::Load(compiled.bytes.data(), compiled.bytes.size());
+    ASSERT_TRUE(load);
+    std::vector<uint8_t> expected(48 * 48 * kPreviewChannels);
+    RenderPreview(*load.program, row.inputs, 48, expected.data());
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_EQ(ReadPng(dir.Join("p.png"), width, height), expected);
+    EXPECT_EQ(width, 48u);
+    EXPECT_EQ(height, 48u);
+  }
+}
+
+TEST(RunTest, ImageThatCannotBeWritten) {
+  ScopedTempDir dir;
+  WriteExample(dir, "water");
+  const RunResult result = RunRun(dir.Path(), {"--image", "no/such/p.png", "water.kvb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "vetrasc-run: no/such/p.png: cannot open for writing\n");
+}
+#endif
 
 // Output lost on the way (here a full device) fails the run.
 TEST(RunTest, UnwritableStandardOutput) {

@@ -1,5 +1,6 @@
 // Loading allocates one block, and a failed allocation fails the load
-// cleanly; evaluating, tracing and transforming allocate nothing. Counted by
+// cleanly; evaluating, tracing, transforming and drawing a preview allocate
+// nothing. Counted by
 // the replaced operator new of tests/support/allocation_counter.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/preview_renderer.h"
 #include "tests/runtime/runtime_helper.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/corpus_scripts.h"
@@ -111,6 +113,21 @@ TEST(RuntimeAllocationTest, EvaluatingAndTransformingAllocateNothing) {
     ++scripts;
   }
   EXPECT_GT(scripts, 40);
+}
+
+TEST(RuntimeAllocationTest, DrawingAPreviewAllocatesNothing) {
+  std::vector<uint8_t> rgba(70 * 70 * kPreviewChannels);
+  for (const char* source : {"UV", "CSReflection", "WSPos"}) {
+    const Program program = LoadScript(std::string("UserParams; Input ") + source +
+                                       "; Output TexCoord4Proj; BeginScript Mat30 = Time; EndScript");
+    uint64_t count = 0;
+    {
+      ArmedCounter armed(0);
+      RenderPreview(program, At(2), 70, rgba.data());
+      count = armed.Count();
+    }
+    EXPECT_EQ(count, 0u) << source;
+  }
 }
 
 }  // namespace

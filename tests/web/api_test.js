@@ -6,7 +6,7 @@
 
 const fs = require("node:fs");
 const path = require("node:path");
-const {assert, diagnosticLines, openPage, parseArguments, runCases, runTool,
+const {assert, checkLines, diagnosticLines, openPage, parseArguments, runCases, runCheck, runTool,
        toolDiagnostics} = require("./browser.js");
 
 const kHeader = "UserParams a, b; Input UV; Output TexCoord2; BeginScript\n";
@@ -33,6 +33,21 @@ const kFailingScripts = [
   ["line feeds after carriage returns", body("Mat00 = a;\r\nMat01 = ;").replace(/\n/g, "\r\n"), ";"],
   ["lone carriage returns", body("Mat00 = a;\rMat01 = ;").replace(/\n/g, "\r"), ";"],
   ["the end after blank lines and a comment", kHeader + "Mat00 = a -\n\n# c\n", ""],
+];
+
+// Each row: a script with warnings, as vetrasc-check warns. The body reads
+// both parameters unless the row is about one it does not.
+const kWarningScripts = [
+  ["a matrix name with a letter O", body("Mat3O = a + b;")],
+  ["an assignment to Time", body("Time = 1;\nMat00 = a + b;")],
+  ["a statement of a name alone", body("a;\nMat00 = b;")],
+  ["a comparison before a sum", body("Mat00 = a < b + 1;")],
+  ["30 of the 32 constants", body("Mat00 = " + Array.from({length: 30}, (_, i) => i + 1).join(" + ") +
+                                  " + a + b;")],
+  ["a parameter hidden by Time", "UserParams a, Time; Input UV; Output TexCoord2; BeginScript\n" +
+                                 "Mat00 = a;\nEndScript\n"],
+  ["an unused parameter, and text after the end", body("Mat00 = a;") + "more"],
+  ["the warnings before an error", body("Mat3O = a + b;\nMat00 = foo;\nMattress;")],
 ];
 
 // Runs vetrasc.compile in the page; the bytes come back as a plain array.
@@ -98,16 +113,42 @@ const cases = [
       }
     }
   }],
-  ["vetrasc.js under Node.js compiles as the tool does", async ({module: moduleFile, tool, examples}) => {
+  ["warnings are vetrasc-check's, named, beside the compiler's diagnostics as they are",
+   async ({browser, page: pageFile, tool, check}) => {
+     const page = await openPage(browser, pageFile);
+     for (const [name, text] of kWarningScripts) {
+       try {
+         const result = await expectSameAsTool(page, tool, text);
+         assert.ok(result.warnings.length > 0);
+         assert.deepEqual(checkLines(result), runCheck(check, text));
+         for (const warning of result.warnings) {
+           assert.deepEqual(Object.keys(warning), ["name", "message", "offset", "length", "range"]);
+         }
+       } catch (error) {
+         throw new Error(`${name}: ${error.message}`);
+       }
+     }
+     // A script that fails keeps its diagnostics as the compiler gives them:
+     // zero-based lines, every message, each with its token's bytes.
+     const [, failing] = kWarningScripts.at(-1);
+     const result = await compileInPage(page, failing);
+     assert.deepEqual(result.diagnostics.map(({line, message, offset, length}) =>
+                                                 [line, message, bytesAt(failing, offset, length)]),
+                      [[2, "Invalid variable found", "foo"],
+                       [2, "Expected semicolon at end of line", "foo"]]);
+     assert.deepEqual(result.warnings.map((w) => w.name), ["matrix-name"]);
+   }],
+  ["vetrasc.js under Node.js compiles and warns as the tools do", async ({module: moduleFile, tool, check, examples}) => {
     const vetrasc = await require(path.resolve(moduleFile));
     const scripts = fs.readdirSync(examples).filter((name) => name.endsWith(".txt"))
         .map((name) => fs.readFileSync(path.join(examples, name), "utf8"))
         .concat(kFailingScripts.map(([, text]) => text));
-    for (const text of scripts) {
+    for (const text of scripts.concat(kWarningScripts.map(([, text]) => text))) {
       const result = vetrasc.compile(text);
       const run = runTool(tool, text);
       assert.deepEqual(diagnosticLines(result), toolDiagnostics(run));
       assert.deepEqual([...result.bytes], run.bytes);
+      assert.deepEqual(checkLines(result), runCheck(check, text));
     }
   }],
   ["the version is the library's", async ({browser, page: pageFile}) => {

@@ -11,8 +11,8 @@ const path = require("node:path");
 const {pathToFileURL} = require("node:url");
 const puppeteer = require("puppeteer-core");
 
-// Paths from the command line: --page=index.html --tool=vetrasc --examples=dir
-// --artifacts=dir.
+// Paths from the command line: --page=index.html --tool=vetrasc
+// --check=vetrasc-check --examples=dir --artifacts=dir.
 function parseArguments() {
   const options = {};
   for (const argument of process.argv.slice(2)) {
@@ -24,13 +24,15 @@ function parseArguments() {
 }
 
 // Chromium's sandbox refuses to start as root; leaving it out changes nothing
-// about what a page may read. No flag loosens the file-access rules.
+// about what a page may read. No flag loosens the file-access rules. Scroll
+// bars are drawn and take their room, as on a desktop.
 function launchBrowser() {
   const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: process.env.VETRASC_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: asRoot ? ["--no-sandbox"] : [],
+    ignoreDefaultArgs: ["--hide-scrollbars"],
   });
 }
 
@@ -84,6 +86,30 @@ function toolDiagnostics(run) {
 
 const diagnosticLines = (result) => result.diagnostics.map((d) => `Line ${d.line}: ${d.message}`);
 
+// What vetrasc-check -Wall prints about `text`, each line without the file
+// name and the closing count: "5:16: error: ...", "3:1: warning: ... [-WNAME]".
+function runCheck(check, text) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "vetrasc-web-"));
+  try {
+    fs.writeFileSync(path.join(folder, "s.txt"), text);
+    const run = childProcess.spawnSync(check, ["-Wall", "s.txt"], {cwd: folder, encoding: "utf8",
+                                                                  timeout: 10000});
+    assert.ok(run.status === 0 || run.status === 1, `vetrasc-check ended with ${run.status}`);
+    return run.stdout.split("\n").filter((line) => line.startsWith("s.txt:"))
+        .map((line) => line.slice("s.txt:".length));
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// The same lines from what vetrasc.compile returns, counted from 1; columns
+// in the string's own units, as vetrasc-check's bytes on ASCII text.
+const checkLines = (result) => [
+  ...result.diagnostics.map((d) => `${placeOf(d)}: error: ${d.message}`),
+  ...result.warnings.map((w) => `${placeOf(w)}: warning: ${w.message} [-W${w.name}]`),
+];
+const placeOf = ({range}) => `${range.start.line + 1}:${range.start.character + 1}`;
+
 // Runs the named cases one after another, each in a fresh page of one
 // browser; exits with 1 when any failed.
 async function runCases(cases, context) {
@@ -106,5 +132,5 @@ async function runCases(cases, context) {
   process.exitCode = failed ? 1 : 0;
 }
 
-module.exports = {assert, diagnosticLines, launchBrowser, openPage, parseArguments, runCases,
-                  runTool, toolDiagnostics, waitCompiled};
+module.exports = {assert, checkLines, diagnosticLines, launchBrowser, openPage, parseArguments,
+                  runCases, runCheck, runTool, toolDiagnostics, waitCompiled};
