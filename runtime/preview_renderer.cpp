@@ -112,8 +112,9 @@ uint32_t Texel(float c) {
   return std::min(texel, kPreviewTextureSize - 1);
 }
 
+// Rounded half up: the value is never negative.
 uint8_t Lit(uint8_t channel, float light) {
-  return static_cast<uint8_t>(static_cast<float>(channel) * light + 0.5f);
+  return static_cast<uint8_t>(std::floor(static_cast<float>(channel) * light + 0.5f));
 }
 
 void WritePixel(const SurfacePoint& surface, const float* coordinates, uint8_t* pixel) {
