@@ -13,6 +13,11 @@ namespace vetrasc {
 
 class SyntaxObserver;
 
+// Parentheses, unary minus signs and function arguments nest at most this
+// deep; each level costs a few stack frames, so this keeps deep input far
+// from the end of the stack.
+constexpr uint32_t kMaxNesting = 1000;
+
 /// Receives each diagnostic the moment the compiler reports it.
 class DiagnosticSink {
  public:

@@ -19,11 +19,6 @@
 
 namespace vetrasc {
 
-// Parentheses, unary minus signs and function arguments nest at most this
-// deep; each level costs a few stack frames, so this keeps deep input far
-// from the end of the stack.
-constexpr uint32_t kMaxNesting = 1000;
-
 /// One compilation: owns the lexer, the reporter, the bytecode buffer and the
 /// syntax tree, and parses with them; the back end (back_end.h) compiles the
 /// body the parsers leave. It does no I/O.

@@ -240,15 +240,16 @@ bool NearerUp(const Decimal& exact, size_t count) {
   return pastHalf || (exact.digits[count - 1] - '0') % 2 != 0;
 }
 
-// The fewest significant digits that read back to `value`, and of those the
-// nearest to it.
-Decimal ShortestDecimal(const Decimal& exact, float value) {
+// The fewest significant digits that read back to the value `exact` is, and
+// of those the nearest to it; `readsBack` says whether a decimal does.
+template <typename ReadsBack>
+Decimal ShortestDecimal(const Decimal& exact, ReadsBack readsBack) {
   for (size_t count = 1; count < exact.count; ++count) {
     Decimal down = Truncated(exact, count);
     const Decimal up = Incremented(down);
     down.StripTrailingZeros();
-    const bool downReadsBack = NearestBinary<float>(down) == value;
-    const bool upReadsBack = NearestBinary<float>(up) == value;
+    const bool downReadsBack = readsBack(down);
+    const bool upReadsBack = readsBack(up);
     if (downReadsBack && upReadsBack) return NearerUp(exact, count) ? up : down;
     if (downReadsBack) return down;
     if (upReadsBack) return up;
@@ -285,10 +286,37 @@ std::string ScientificText(const Decimal& shortest) {
   return text + (magnitude.size() < 2 ? "0" : "") + magnitude;
 }
 
+// A literal's value: rounded to a double first, then to a float.
+float LiteralValue(const Decimal& decimal) {
+  return ToSingle(NearestBinary<double>(decimal));
+}
+
+// The shortest literal past the float range: a digit and zeros.
+std::string InfiniteLiteral() {
+  for (size_t zeros = 0;; ++zeros) {
+    for (char digit = '1'; digit <= '9'; ++digit) {
+      Decimal decimal;
+      decimal.digits[decimal.count++] = digit;
+      decimal.exponent = static_cast<int64_t>(zeros);
+      if (std::isinf(LiteralValue(decimal))) return digit + std::string(zeros, '0');
+    }
+  }
+}
+
 }  // namespace
 
 float ParseLiteralExact(std::string_view text) {
-  return ToSingle(NearestBinary<double>(ReadLiteral(text)));
+  return LiteralValue(ReadLiteral(text));
+}
+
+std::string ShortestLiteral(float value) {
+  if (std::isnan(value) || std::signbit(value)) return "";
+  if (value == 0) return "0";
+  if (std::isinf(value)) return InfiniteLiteral();
+  const Decimal exact = ExactDecimal(value);
+  const Decimal shortest =
+      ShortestDecimal(exact, [value](const Decimal& d) { return LiteralValue(d) == value; });
+  return FixedText(shortest, exact);
 }
 
 std::string FormatFloatExact(float value) {
@@ -298,7 +326,8 @@ std::string FormatFloatExact(float value) {
   if (value == 0) return sign + "0";
   const float magnitude = std::fabs(value);
   const Decimal exact = ExactDecimal(magnitude);
-  const Decimal shortest = ShortestDecimal(exact, magnitude);
+  const Decimal shortest = ShortestDecimal(
+      exact, [magnitude](const Decimal& d) { return NearestBinary<float>(d) == magnitude; });
   const std::string fixed = FixedText(shortest, exact);
   const std::string scientific = ScientificText(shortest);
   return sign + (fixed.size() <= scientific.size() ? fixed : scientific);

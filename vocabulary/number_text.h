@@ -1,6 +1,6 @@
-// Numbers as text: the value of a script's numeric literal, and the shortest
-// text of a float. Both give the same bits and the same text with every C++
-// library, in every locale.
+// Numbers as text: the value of a script's numeric literal, the shortest
+// literal of a value, and the shortest text of a float. Each gives the same
+// bits and the same text with every C++ library, in every locale.
 #ifndef VETRASC_VOCABULARY_NUMBER_TEXT_H_
 #define VETRASC_VOCABULARY_NUMBER_TEXT_H_
 
@@ -19,6 +19,13 @@ float ParseLiteral(std::string_view text);
 /// fixed or scientific, whichever is shorter ("0.5", "123456792", "1e+10",
 /// "1.5e-05"), "inf", "-inf", "nan", "-nan".
 std::string FormatFloat(float value);
+
+/// The shortest literal that reads back to `value` through ParseLiteral, in
+/// the only form literals have: digits, and for a fraction a "." and more
+/// digits, with neither sign nor exponent ("0.5", "123456792",
+/// "10000000000", "0.000015"). Empty for NaN and for a value with its sign
+/// bit set, which no literal gives: a minus sign in a script is negation.
+std::string ShortestLiteral(float value);
 
 /// The two conversions by exact arithmetic of their own, which the two above
 /// use where the C++ library lacks floating-point from_chars and to_chars
