@@ -6,6 +6,7 @@
 
 #include "analysis/script_model.h"
 #include "analysis/script_printer.h"
+#include "compiler/compile.h"
 #include "vocabulary/ascii.h"
 #include "vocabulary/functions.h"
 #include "vocabulary/name_lookup.h"
@@ -167,7 +168,7 @@ FormatResult Unchanged(std::string_view text, std::vector<Diagnostic> errors) {
 }  // namespace
 
 FormatResult FormatScript(std::string_view text) {
-  CompileResult compiled = Compile(text);
+  CompileResult compiled = Compile(text, CompileOptions{});
   if (!compiled.succeeded) return Unchanged(text, std::move(compiled.diagnostics));
   const ScriptModel model(text);
   if (!model.Complete()) {

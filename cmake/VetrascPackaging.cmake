@@ -67,8 +67,9 @@ endfunction()
 vetrasc_describe_package(vetrasc "compiler for texture-coordinate scripts"
   "This package holds the command-line compiler vetrasc, its companion"
   "programs vetrasc-check (errors and warnings), vetrasc-dump (what compiled"
-  "files hold) and vetrasc-lsp (a language server), their manual pages, and"
-  "the editor files for VS Code and Vim.")
+  "files hold, and the scripts they come from), vetrasc-fmt (a formatter) and"
+  "vetrasc-lsp (a language server), their manual pages, and the editor files"
+  "for VS Code and Vim.")
 set(CPACK_DEBIAN_VETRASC_PACKAGE_SECTION devel)
 
 vetrasc_describe_package(libvetrasc-dev "texture-coordinate script compiler - development files"

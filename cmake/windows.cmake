@@ -92,7 +92,7 @@ endfunction()
 # not the library and headers that `cmake --install` also puts in place.
 # Called once every program exists.
 function(vetrasc_add_windows_package)
-  foreach(program vetrasc vetrasc-dump vetrasc-lsp vetrasc-check)
+  foreach(program vetrasc vetrasc-dump vetrasc-fmt vetrasc-lsp vetrasc-check)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip
               EXCLUDE_FROM_ALL)

@@ -1,11 +1,13 @@
 // Listing, checking or describing each file named on the command line.
 #include "dump/dump_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/decompiler.h"
 #include "common/file_text.h"
 #include "dump/json_document.h"
 #include "format/compiled_file_verifier.h"
@@ -77,6 +79,25 @@ bool MatchesSource(const std::string& name, const std::string& bytes, const Sour
   return false;
 }
 
+// The script the file was compiled from; false when no script compiles to it.
+bool PrintScript(const std::string& name, std::span<const uint8_t> bytes) {
+  const DecompileResult rebuilt = DecompileScript(bytes);
+  if (!rebuilt.rebuilt) {
+    Complain(name, "compiled from no script: " + rebuilt.problem);
+    return false;
+  }
+  // What goes out is checked: a script that compiled to other bytes would
+  // be a lie.
+  const CompileResult compiled = Compile(rebuilt.script);
+  if (!compiled.succeeded || !std::equal(compiled.bytes.begin(), compiled.bytes.end(),
+                                         bytes.begin(), bytes.end())) {
+    Complain(name, "internal error: the script rebuilt from it compiles to other bytes");
+    return false;
+  }
+  Print(rebuilt.script);
+  return true;
+}
+
 // Prints what the options ask for about one file's bytes; false when the
 // file is not well-formed.
 bool Show(const DumpOptions& options, const std::string& name, std::span<const uint8_t> bytes,
@@ -96,6 +117,9 @@ bool Show(const DumpOptions& options, const std::string& name, std::span<const u
             "\n");
       break;
     }
+    case DumpMode::Script:
+      if (!valid) Complain(name, "invalid: " + at);
+      return valid && PrintScript(name, bytes);
     case DumpMode::Listing:
       Print(source != nullptr
                 ? FormatListing(name, bytes.data(), bytes.size(), source->text, source->compiled)

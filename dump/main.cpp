@@ -1,4 +1,5 @@
-// vetrasc-dump: lists what compiled script files hold, or checks them.
+// vetrasc-dump: lists what compiled script files hold, checks them, or turns
+// them back into scripts.
 #include <cstdio>
 #include <string>
 

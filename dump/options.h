@@ -13,6 +13,7 @@ enum class DumpMode {
   Listing,  // the header and one line per instruction
   Verify,   // "FILE: ok" or "FILE: invalid: ..."
   Json,     // one JSON document per line
+  Script,   // the script that compiles to the file
 };
 
 struct DumpOptions {

@@ -109,7 +109,8 @@ endif()
 
 file(GLOB pages RELATIVE ${SOURCE_DIR}/man ${SOURCE_DIR}/man/*.[1-9])
 list(TRANSFORM pages REPLACE "^(.*)\\.([1-9])$" "share/man/man\\2/\\1.\\2.gz")
-set(vetrasc_expected bin/vetrasc bin/vetrasc-check bin/vetrasc-dump bin/vetrasc-lsp ${pages}
+set(vetrasc_expected bin/vetrasc bin/vetrasc-check bin/vetrasc-dump bin/vetrasc-fmt bin/vetrasc-lsp
+    ${pages}
     share/vetrasc/editors/vim/syntax/vetrasc.vim
     share/vetrasc/editors/vscode/syntaxes/vetrasc.tmLanguage.json)
 set(libvetrasc1_expected ${libdir}/libvetrasc.so.1 ${libdir}/libvetrasc.so.${VERSION})

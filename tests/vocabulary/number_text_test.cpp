@@ -131,6 +131,49 @@ TEST(NumberTextTest, FormatFloat) {
   }
 }
 
+// The shortest literal, in the literal's one form: no exponent, no sign.
+const FormatRow kLiteralTextRows[] = {
+    {0x00000000, "0"},
+    {0x3F000000, "0.5"},
+    {0x3DCCCCCD, "0.1"},
+    {0x3EAAAAAB, "0.33333334"},
+    {0x38D1B717, "0.0001"},
+    {0x377BA882, "0.000015"},
+    {0x47C35000, "100000"},
+    {0x4CEB79A3, "123456792"},
+    {0x501502F9, "10000000000"},
+    {0x4B800000, "16777216"},
+    {kLargestFloat, "340282346638528859811704183484516925440"},
+    {0x00000001, "0.000000000000000000000000000000000000000000001"},
+    {kInfinity, "400000000000000000000000000000000000000"},
+    // No literal has a sign or is NaN.
+    {0x80000000, ""},
+    {0xC0200000, ""},
+    {0x7FC00000, ""},
+};
+
+TEST(NumberTextTest, ShortestLiteral) {
+  for (const FormatRow& row : kLiteralTextRows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ShortestLiteral(FloatFromBits(row.bits)), row.text);
+  }
+}
+
+// Every literal reads back, through the double the compiler reads it as
+// first, and one digit fewer reads back to another value.
+TEST(NumberTextTest, ShortestLiteralReadsBack) {
+  std::mt19937 random(13);
+  for (int i = 0; i < 2'000; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(random()) & 0x7F7FFFFF;
+    const std::string literal = ShortestLiteral(FloatFromBits(bits));
+    ASSERT_EQ(FloatBits(ParseLiteral(literal)), bits) << literal;
+    const size_t point = literal.find('.');
+    if (point == std::string::npos || literal.size() - point < 2) continue;
+    const std::string shorter = literal.substr(0, literal.size() - 1);
+    EXPECT_NE(FloatBits(ParseLiteral(shorter)), bits) << literal;
+  }
+}
+
 #if defined(__cpp_lib_to_chars)
 
 void ExpectFormatMatchesLibrary(uint32_t bits) {
