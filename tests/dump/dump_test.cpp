@@ -160,6 +160,11 @@ TEST_P(BadFileTest, IsInvalidInEveryMode) {
             std::string::npos)
       << result.out;
 
+  result = RunDump(dir.Path(), {"--script", "bad.kvb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "vetrasc-dump: " + expected);
+
   result = RunDump(dir.Path(), {"--json", "bad.kvb"});
   EXPECT_EQ(result.status, 1);
   const auto document = nlohmann::json::parse(result.out);
@@ -200,6 +205,49 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
+// Each example's compiled file gives back a script of the same bytes, the
+// examples' statements as they are written, without the comments.
+TEST(DumpTest, ScriptsOfTheExamples) {
+  ScopedTempDir dir;
+  for (const char* example : {"projector", "rotate", "water"}) {
+    WriteExample(dir, example);
+  }
+  const RunResult result =
+      RunDump(dir.Path(), {"--script", "projector.kvb", "rotate.kvb", "water.kvb"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const size_t water = result.out.rfind("UserParams");
+  EXPECT_EQ(result.out.substr(water), Lines({
+                                          "UserParams ScrollU, ScrollV, Sway;",
+                                          "Input UV;",
+                                          "Output TexCoord2;",
+                                          "BeginScript",
+                                          "Mat30 = Time * ScrollU + Sin(Time * 0.5) * Sway;",
+                                          "Mat31 = Time * ScrollV;",
+                                          "EndScript",
+                                      }));
+  EXPECT_EQ(Compile(result.out.substr(water)).bytes, Compile(ReadText(dir.Join("water.txt"))).bytes);
+  const size_t rotate = result.out.rfind("UserParams", water - 1);
+  EXPECT_EQ(Compile(result.out.substr(rotate, water - rotate)).bytes,
+            Compile(ReadText(dir.Join("rotate.txt"))).bytes);
+}
+
+// A well-formed file that no script compiles to: what cannot be expressed.
+TEST(DumpTest, FileOfNoScript) {
+  ScopedTempDir dir;
+  std::string bytes = kSpeedFile;
+  bytes.replace(7, 5, "Mat00");  // a parameter that the matrix name hides
+  dir.WriteFile("other.kvb", bytes);
+  ASSERT_EQ(RunDump(dir.Path(), {"--verify", "other.kvb"}).out, "other.kvb: ok\n");
+  const RunResult result = RunDump(dir.Path(), {"--script", "other.kvb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "vetrasc-dump: other.kvb: compiled from no script: instruction 0 (2, 38, 32, 1): no "
+            "script can name parameter Mat00: in statements the name stands for a matrix "
+            "register\n");
+}
+
 // Files that cannot be read at all: the reason goes to standard error.
 TEST(DumpTest, UnreadableFiles) {
   ScopedTempDir dir;
@@ -232,7 +280,7 @@ TEST(DumpTest, ScriptIsNotACompiledFile) {
   ScopedTempDir dir;
   dir.WriteFile("sky.txt", "# Sky\r\n" + std::string(kSpeedScript));
   dir.WriteFile("odd.kvb", std::string("Ab\x01\x02", 4));
-  for (const char* mode : {"--verify", "--json", "--source=sky.txt"}) {
+  for (const char* mode : {"--verify", "--json", "--source=sky.txt", "--script"}) {
     SCOPED_TRACE(mode);
     RunResult result = RunDump(dir.Path(), {mode, "sky.txt"});
     EXPECT_EQ(result.status, 1);
@@ -390,6 +438,9 @@ TEST(DumpTest, UsageErrors) {
       {{"-x", "good.kvb"}, "unknown option '-x'"},
       {{"--json=yes", "good.kvb"}, "option '--json=yes' takes no argument"},
       {{"good.kvb", "--source"}, "option '--source' needs an argument"},
+      {{"--script", "--json", "good.kvb"}, "--script goes with none of --source, --verify and --json"},
+      {{"--source=a.txt", "--script", "good.kvb"},
+       "--script goes with none of --source, --verify and --json"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.error);
