@@ -7,6 +7,7 @@
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document_symbols.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/navigation.h"
 #include "lsp/semantic_tokens.h"
@@ -100,6 +101,8 @@ const Server::Method* Server::FindMethod(std::string_view name) {
       {"textDocument/references", &S::References, nullptr},
       {"textDocument/documentSymbol", &S::DocumentSymbols, nullptr},
       {"textDocument/semanticTokens/full", &S::SemanticTokens, nullptr},
+      {"textDocument/formatting", &S::Formatting, nullptr},
+      {"textDocument/rangeFormatting", &S::RangeFormatting, nullptr},
   };
   for (const Method& method : kMethods) {
     if (method.name == name) return &method;
@@ -200,6 +203,8 @@ Reply Server::Initialize(const Json& params) {
       {"referencesProvider", true},
       {"documentSymbolProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
+      {"documentFormattingProvider", true},
+      {"documentRangeFormattingProvider", true},
   };
   return Answer({{"capabilities", std::move(capabilities)},
                  {"serverInfo", {{"name", "vetrasc-lsp"}, {"version", Version()}}}});
@@ -327,6 +332,21 @@ Reply Server::DocumentSymbols(const Json& params) {
 Reply Server::SemanticTokens(const Json& params) {
   return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
     return SemanticTokensOf(script);
+  });
+}
+
+Reply Server::Formatting(const Json& params) {
+  return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
+    return FormattingOf(script);
+  });
+}
+
+Reply Server::RangeFormatting(const Json& params) {
+  if (!ParseRange(Member(params, "range"))) {
+    return InvalidParams("params.range is missing or malformed");
+  }
+  return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json& p) {
+    return RangeFormattingOf(script, *ParseRange(Member(p, "range")));
   });
 }
 

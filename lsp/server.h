@@ -69,6 +69,8 @@ class Server {
   Reply References(const Json& params);
   Reply DocumentSymbols(const Json& params);
   Reply SemanticTokens(const Json& params);
+  Reply Formatting(const Json& params);
+  Reply RangeFormatting(const Json& params);
   /// What a feature answers from the document params.textDocument names,
   /// and the byte offset of params.position where it takes one.
   using Feature = Json (*)(const ScriptView& script, size_t offset, const Json& params);
