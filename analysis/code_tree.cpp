@@ -1,5 +1,6 @@
 #include "analysis/code_tree.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "format/compiled_format.h"
@@ -27,19 +28,27 @@ bool IsParam(uint8_t reg) {
 }
 
 // A tree built and not yet taken as an operand, and where it may stand.
+//
+// A value that an instruction to come must take (one that stands deeper
+// than a statement) has above it only the operand to its right, built after
+// it and a level deeper, so everything above it stands deeper than it and
+// is taken too.
 struct Value {
   int32_t node = -1;
   uint8_t reg = 0;  // the temporary it computes into, or the assignment's target
   bool assignment = false;
   // The depth it stands at, or -1 for an assignment of a name or a number,
-  // or of such an assignment, which may stand at any depth down to
+  // or of such an assignment, which may stand at any depth from `least` to
   // kDeepest - height.
   int depth = -1;
   int height = 0;
+  int least = 0;  // the depth it stands at, at least
 
   // Whether it may be the operand that stands at `slot`.
-  bool Fits(int slot) const { return depth >= 0 ? depth == slot : slot + height <= kDeepest; }
-  bool IsStatement() const { return depth == 0 || (assignment && depth < 0); }
+  bool Fits(int slot) const {
+    return depth >= 0 ? depth == slot : slot >= least && slot + height <= kDeepest;
+  }
+  bool IsStatement() const { return least == 0 && (depth == 0 || (assignment && depth < 0)); }
 };
 
 // An operand of an instruction: the register it reads, and how much deeper
@@ -156,10 +165,24 @@ class TreeBuilder {
     }
     made.assignment = move;
     made.reg = code.dest;
+    if (!PlaceAbove(made)) return Unused(at);
     made.node = NewNode(NodeOf(at, operands));
     stack.push_back(made);
     taken.pushed = true;
     return true;
+  }
+
+  // Whether `made` may go on the stack: above a value still to be taken it
+  // stands deeper.
+  bool PlaceAbove(Value& made) const {
+    const bool above = !stack.empty() && !stack.back().IsStatement();
+    made.least = above ? stack.back().least + 1 : 0;
+    if (made.depth >= 0) {
+      const bool deepEnough = made.depth >= made.least;
+      made.least = made.depth;
+      return deepEnough;
+    }
+    return made.least + made.height <= kDeepest;
   }
 
   // An assignment's depth from the one nested in it, `inner`.
@@ -240,16 +263,20 @@ class TreeBuilder {
 
   // What is left on the stack at the end is the statements.
   bool AllStatements() {
-    for (const Value& value : stack) {
-      if (value.IsStatement()) continue;
-      const TreeNode& node = trees.nodes[value.node];
-      return Fail(node.instruction,
-                  value.assignment
-                      ? "its assignment stands inside an expression, which no instruction after "
-                        "it reads as one"
-                      : "its value is never used");
-    }
-    return true;
+    return std::all_of(stack.begin(), stack.end(),
+                       [](const Value& value) { return value.IsStatement(); }) ||
+           Unused(static_cast<uint32_t>(file.code.size()));
+  }
+
+  // The first value on the stack that stands inside an expression, which
+  // nothing up to instruction `at` takes.
+  bool Unused(uint32_t at) {
+    const auto value = std::find_if(stack.begin(), stack.end(),
+                                    [](const Value& v) { return !v.IsStatement(); });
+    return Fail(at, trees.nodes[value->node].instruction,
+                value->assignment ? "its assignment stands inside an expression, which no "
+                                    "instruction after it reads as one"
+                                  : "its value is never used");
   }
 
   bool Finish() {
@@ -257,15 +284,17 @@ class TreeBuilder {
     return true;
   }
 
-  // Keeps the reason of the failure furthest into the code: the readings that
-  // got there are the likeliest.
-  bool Fail(uint32_t at, const std::string& why) {
+  // Keeps the reason of the failure furthest into the code, `at` being
+  // where the reading stopped: the readings that got there are the
+  // likeliest. `blamed` is the instruction the reason is about.
+  bool Fail(uint32_t at, uint32_t blamed, const std::string& why) {
     if (failure.empty() || at >= failedAt) {
       failedAt = at;
-      failure = InstructionName(file, at) + ": " + why;
+      failure = InstructionName(file, blamed) + ": " + why;
     }
     return false;
   }
+  bool Fail(uint32_t at, const std::string& why) { return Fail(at, at, why); }
 
   const CompiledFile& file;
   CodeTrees& trees;

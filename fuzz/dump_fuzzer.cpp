@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the compiled-file reader, the verifier and the
-// listing, once as a compiled file and once as a script. As a file: reading
-// and listing stay inside the bytes; a file the verifier accepts was read
-// whole, writes back to the same bytes and lists every instruction without a
-// stop; any other lists up to its reason. As a script: every file the
-// compiler writes is accepted, and its listing with the source shows each
-// statement above exactly the instructions it produced.
+// Feeds arbitrary bytes to the compiled-file reader, the verifier, the
+// listing and the decompiler, once as a compiled file and once as a script.
+// As a file: reading and listing stay inside the bytes; a file the verifier
+// accepts was read whole, writes back to the same bytes, lists every
+// instruction without a stop, and decompiles to a script that compiles to
+// the very bytes, or says why none does; any other lists up to its reason. As
+// a script: every file the compiler writes is accepted and decompiles, its
+// listing with the source shows each statement above exactly the
+// instructions it produced, and the formatted script compiles to the same
+// bytes and formats to itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/decompiler.h"
+#include "analysis/formatter.h"
 #include "format/compiled_file_reader.h"
 #include "format/compiled_file_verifier.h"
 #include "format/compiled_format.h"
@@ -90,6 +95,31 @@ void CheckListing(const std::string& listing, const CompiledFile& file, bool val
   if (!valid && counts.lastLine != stop) Abort("listing ends \"%s\"", counts.lastLine.c_str());
 }
 
+// The script rebuilt from a file the verifier accepts compiles to its bytes.
+void CheckDecompiled(std::span<const uint8_t> bytes, bool mustRebuild) {
+  const DecompileResult rebuilt = DecompileScript(bytes);
+  if (!rebuilt.rebuilt) {
+    if (mustRebuild) Abort("a compiled file decompiles to no script: %s", rebuilt.problem.c_str());
+    if (rebuilt.problem.empty()) Abort("no script, and no reason why");
+    return;
+  }
+  const CompileResult compiled = Compile(rebuilt.script);
+  if (compiled.bytes != std::vector<uint8_t>(bytes.begin(), bytes.end())) {
+    Abort("the rebuilt script compiles to other bytes:\n%s", rebuilt.script.c_str());
+  }
+}
+
+void CheckFormatted(std::string_view text, const CompileResult& compiled) {
+  const FormatResult formatted = FormatScript(text);
+  if (!formatted.formatted) Abort("a script that compiles is not formatted");
+  if (Compile(formatted.text).bytes != compiled.bytes) {
+    Abort("the formatted script compiles to other bytes:\n%s", formatted.text.c_str());
+  }
+  if (FormatScript(formatted.text).text != formatted.text) {
+    Abort("formatting twice changes the text:\n%s", formatted.text.c_str());
+  }
+}
+
 void CheckFile(std::span<const uint8_t> bytes) {
   CompiledFile read;
   FileProblem readProblem;
@@ -114,6 +144,7 @@ void CheckFile(std::span<const uint8_t> bytes) {
     Abort("the two verifier entries disagree");
   }
   CheckListing(FormatListing(kName, bytes.data(), bytes.size()), file, valid, problem);
+  if (valid) CheckDecompiled(bytes, false);
 }
 
 // The statements claim the instructions in order, each exactly its own.
@@ -145,6 +176,8 @@ void CheckScript(std::span<const uint8_t> data) {
   if (Count(listing).statementLines < compiled.statements.size()) {
     Abort("the listing shows fewer lines than there are statements");
   }
+  CheckDecompiled(compiled.bytes, true);
+  CheckFormatted(text, compiled);
 }
 
 }  // namespace

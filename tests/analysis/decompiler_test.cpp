@@ -14,6 +14,7 @@
 #include "format/compiled_file_reader.h"
 #include "format/compiled_format.h"
 #include "gtest/gtest.h"
+#include "tests/analysis/random_scripts.h"
 #include "tests/support/case_name.h"
 #include "tests/support/corpus_scripts.h"
 #include "tests/support/file_contents.h"
@@ -137,6 +138,16 @@ TEST_P(ProblemTable, SaysWhatCannotBeExpressed) {
   EXPECT_EQ(result.problem, GetParam().problem);
 }
 
+// An assignment that nothing takes, then `pairs` assignments each of which
+// the next instruction may take or read by name.
+std::vector<CompiledInstruction> UnusedAssignmentThenReadings(size_t pairs) {
+  std::vector<CompiledInstruction> code = {{kOpAdd, 33, 33, 2}, {kOpMove, 2, 0, 32}};
+  for (size_t i = 0; i < pairs; ++i) {
+    code.insert(code.end(), {{kOpMove, 40, 0, 16}, {kOpCall, 0, 16, 0}});
+  }
+  return code;
+}
+
 std::vector<CompiledInstruction> Negations(size_t count) {
   std::vector<CompiledInstruction> code(count, {kOpNegate, 1, 0, 1});
   code.front().a = kFirstParamRegister;
@@ -161,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Assemble({"a", "b"}, kUsesParams, {},
                             {{kOpAdd, 33, 33, 2}, {kOpMove, 2, 0, 32}, {kOpCall, 0, 33, 1},
                              {kOpMove, 1, 0, 16}}),
+                   "instruction 1 (7, 2, 0, 32): its assignment stands inside an expression, "
+                   "which no instruction after it reads as one"},
+        // The search for a reading gives up at once, not after trying every
+        // way to read the assignments after it.
+        ProblemRow{"an_assignment_inside_nothing_before_many_readings",
+                   Assemble({"a", "b"}, kUsesParams, {1}, UnusedAssignmentThenReadings(200)),
                    "instruction 1 (7, 2, 0, 32): its assignment stands inside an expression, "
                    "which no instruction after it reads as one"},
         ProblemRow{"a_flag_no_parameter_explains",
@@ -196,7 +213,9 @@ std::vector<std::string> RoundTripScripts() {
 // Every script that compiles comes back as one that compiles to the same
 // bytes, in the formatter's style.
 TEST(DecompilerTest, RoundTripOverCorpusAndGeneratedScripts) {
-  for (const std::string& text : RoundTripScripts()) {
+  std::vector<std::string> scripts = RoundTripScripts();
+  for (std::string& random : RandomScripts(7, 300)) scripts.push_back(std::move(random));
+  for (const std::string& text : scripts) {
     const CompileResult compiled = Compile(text);
     if (!compiled.succeeded) continue;
     SCOPED_TRACE(text.substr(0, 200));

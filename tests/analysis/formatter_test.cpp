@@ -11,6 +11,7 @@
 #include "bench/script_shapes.h"
 #include "compiler/compile.h"
 #include "gtest/gtest.h"
+#include "tests/analysis/random_scripts.h"
 #include "tests/support/case_name.h"
 #include "tests/support/corpus_scripts.h"
 #include "tests/support/file_contents.h"
@@ -162,7 +163,9 @@ std::string AfterEnd(const std::string& text, const ScriptModel& model) {
 // changes nothing; comments and the text after "EndScript" are kept byte for
 // byte. What does not compile is left as it is.
 TEST(FormatterTest, PropertiesOverCorpusAndGeneratedScripts) {
-  for (const std::string& text : PropertyScripts()) {
+  std::vector<std::string> scripts = PropertyScripts();
+  for (std::string& random : RandomScripts(11, 300)) scripts.push_back(std::move(random));
+  for (const std::string& text : scripts) {
     SCOPED_TRACE(text.substr(0, 200));
     const CompileResult compiled = Compile(text);
     const FormatResult result = FormatScript(text);
