@@ -18,8 +18,9 @@ namespace vetrasc {
 class Lexer {
  public:
   /// Starts over on `text`, which ends at its first NUL; no token is current.
-  /// `comments`, if any, is told each comment the lexer passes over.
-  void Reset(std::string_view text, SyntaxObserver* comments = nullptr);
+  /// `tokens`, if any, is told each token as it becomes current and each
+  /// comment the lexer passes over.
+  void Reset(std::string_view text, SyntaxObserver* tokens = nullptr);
   /// Makes the next token current; false at the end of the text, where the
   /// text becomes empty, the kind stays that of the last token and the
   /// token's place is the end of the text, 0 bytes long.

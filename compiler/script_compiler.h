@@ -50,12 +50,8 @@ class ScriptCompiler {
   Failure Fail(std::string_view message) { return reporter.Fail(message); }
   Failure FailAfterToken(std::string_view message) { return reporter.FailAfterToken(message); }
 
-  // The current token, told to the observer as it comes.
-  bool NextToken() {
-    if (!lexer.NextToken()) return false;
-    if (observer != nullptr) observer->Token(CurrentKind(), CurrentSpan());
-    return true;
-  }
+  // The current token; the lexer tells the observer of each.
+  bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
   TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
