@@ -167,15 +167,20 @@ FormatResult Unchanged(std::string_view text, std::vector<Diagnostic> errors) {
 
 }  // namespace
 
-FormatResult FormatScript(std::string_view text) {
-  CompileResult compiled = Compile(text, CompileOptions{});
+FormatResult FormatScript(std::string_view text, DiagnosticSink* errors) {
+  CompileOptions options;
+  options.diagnostics = errors;
+  options.sourceMap = false;
+  CompileResult compiled = Compile(text, options);
   if (!compiled.succeeded) return Unchanged(text, std::move(compiled.diagnostics));
   const ScriptModel model(text);
   if (!model.Complete()) {
     Diagnostic tooLong;
     tooLong.message = "The script has more than " + std::to_string(kMaxModelEntries) +
                       " tokens and comments, more than the formatter reads";
-    return Unchanged(text, {tooLong});
+    if (errors == nullptr) return Unchanged(text, {tooLong});
+    errors->Report(tooLong.line, tooLong.message, tooLong.offset, tooLong.length);
+    return Unchanged(text, {});
   }
   return Layout(text, model).Run();
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compile.h"
 #include "vetrasc/compiler.h"
 
 namespace vetrasc {
@@ -30,7 +31,8 @@ struct FormatEdit {
 struct FormatResult {
   /// False when the script has errors: it is left as it is.
   bool formatted = false;
-  /// Why it was not formatted: the compiler's diagnostics.
+  /// Why it was not formatted: the compiler's diagnostics, unless they went
+  /// to a sink.
   std::vector<Diagnostic> errors;
   /// The formatted script, or the script itself.
   std::string text;
@@ -43,8 +45,9 @@ struct FormatResult {
 
 /// Formats `text`. A script with more tokens and comments than the script
 /// model keeps (kMaxModelEntries) is left as it is, with a diagnostic that
-/// says so.
-FormatResult FormatScript(std::string_view text);
+/// says so. With `errors`, the diagnostics go there the moment they come: a
+/// script past the size limit has one per code byte that does not fit.
+FormatResult FormatScript(std::string_view text, DiagnosticSink* errors = nullptr);
 
 }  // namespace vetrasc
 

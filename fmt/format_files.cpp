@@ -18,17 +18,27 @@ void Write(const std::string& text, FILE* out) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// Each error as FILE:LINE:COLUMN, as vetrasc-check and compilers print them.
-void PrintErrors(const std::string& name, const std::string& text, const FormatResult& result,
-                 FILE* err) {
-  SourcePositions positions(std::string_view(text).substr(0, text.find('\0')));
-  for (const Diagnostic& error : result.errors) {
-    const SourcePosition at = positions.At(error.offset);
-    std::fprintf(err, "%s:%llu:%llu: error: %s\n", name.c_str(),
+// Prints each error the moment it comes, as FILE:LINE:COLUMN, as
+// vetrasc-check and compilers print them: a script past the size limit has
+// one per code byte that does not fit.
+class ErrorPrinter final : public DiagnosticSink {
+ public:
+  ErrorPrinter(const std::string& file, std::string_view text, FILE* stream)
+      : name(file), positions(text.substr(0, text.find('\0'))), err(stream) {}
+
+  void Report(int64_t, std::string_view message, size_t offset, size_t) override {
+    const SourcePosition at = positions.At(offset);
+    std::fprintf(err, "%s:%llu:%llu: error: %.*s\n", name.c_str(),
                  static_cast<unsigned long long>(at.line + 1),
-                 static_cast<unsigned long long>(at.bytes + 1), error.message.c_str());
+                 static_cast<unsigned long long>(at.bytes + 1), static_cast<int>(message.size()),
+                 message.data());
   }
-}
+
+ private:
+  const std::string& name;
+  SourcePositions positions;
+  FILE* err;
+};
 
 bool WriteBack(const std::string& name, const std::string& text, FILE* err) {
   switch (WriteOutputFile(name.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
@@ -54,8 +64,8 @@ bool FormatFile(FormatMode mode, const std::string& name, FILE* out, FILE* err) 
     std::fprintf(err, "vetrasc-fmt: %s: %s\n", name.c_str(), reason.c_str());
     return false;
   }
-  const FormatResult result = FormatScript(text);
-  PrintErrors(name, text, result, err);
+  ErrorPrinter errors(name, text, err);
+  const FormatResult result = FormatScript(text, &errors);
   switch (mode) {
     case FormatMode::Print:
       Write(result.text, out);

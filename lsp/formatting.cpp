@@ -8,9 +8,17 @@
 namespace vetrasc::lsp {
 namespace {
 
+// The diagnostics are published already; a script past the size limit has
+// one per code byte that does not fit.
+class Dropped final : public DiagnosticSink {
+ public:
+  void Report(int64_t, std::string_view, size_t, size_t) override {}
+};
+
 Json EditsWithin(const ScriptView& script, size_t start, size_t end) {
   Json edits = Json::array();
-  for (const FormatEdit& edit : FormatScript(script.text).edits) {
+  Dropped dropped;
+  for (const FormatEdit& edit : FormatScript(script.text, &dropped).edits) {
     if (edit.offset > end || edit.offset + edit.length < start) continue;
     edits.push_back(
         {{"range", RangeJson(script.lines.ToRange(edit.offset, edit.length, script.encoding))},
