@@ -92,13 +92,21 @@ class Layout {
       const TextSpan span = comments[comment];
       const size_t lineFeeds = Gap(span.offset);
       if (lineFeeds >= 2) printer.BlankLine();
-      printer.Comment(text.substr(span.offset, span.length), lineFeeds == 0 && elementEnd > 0);
+      printer.Comment(CommentText(span), lineFeeds == 0 && elementEnd > 0);
       elementEnd = End(span);
     }
   }
 
   // Parameters get a comma between them, but names the script declares in
   // one word, as "my_var", stay one word.
+  // A comment without the carriage returns it ends in: they end its line, as
+  // editors count lines, and the line ends in a line feed now.
+  std::string_view CommentText(TextSpan span) const {
+    std::string_view kept = text.substr(span.offset, span.length);
+    while (kept.ends_with('\r')) kept.remove_suffix(1);
+    return kept;
+  }
+
   void Print(const ScriptToken& token, size_t index) {
     const std::string spelling = Spelling(token);
     const ScriptToken* before = index > 0 ? &model.Tokens()[index - 1] : nullptr;
@@ -152,7 +160,7 @@ class Layout {
   std::vector<std::string_view> names;
   ScriptPrinter printer;
   std::vector<FormatEdit> edits;
-  size_t comment = 0;     // the next comment to print
+  size_t comment = 0;     // the next comment to print, in the model's list
   size_t elementEnd = 0;  // where the last token or comment printed ends in the script
   size_t inEnd = 0;       // where the last token printed ends in the script
   size_t outEnd = 0;      // and in the output

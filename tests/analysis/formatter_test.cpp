@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                   WithCrLf("# note \nUserParams a;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
                            "\na = 1; # one\nEndScript\n"),
                   "# note \nUserParams a;\nInput UV;\nOutput TexCoord2;\nBeginScript\n\n"
-                  "a = 1; # one\nEndScript\r\n"}),
+                  "a = 1; # one\nEndScript\r\n"},
+        FormatRow{"carriage_returns_that_end_a_comment_end_its_line",
+                  "# one\r\r\n# two \r\r\r\n" + kHeader + "EndScript\n",
+                  "# one\n# two \n" + kHeader + "EndScript\n"}),
     CaseName());
 
 TEST(FormatterTest, ScriptWithErrorsIsLeftAlone) {
@@ -144,10 +147,13 @@ std::vector<std::string> PropertyScripts() {
   return scripts;
 }
 
+// The comments, each without the carriage returns that end its line.
 std::vector<std::string> CommentsOf(const std::string& text, const ScriptModel& model) {
   std::vector<std::string> comments;
   for (const TextSpan& comment : model.Comments()) {
-    comments.push_back(text.substr(comment.offset, comment.length));
+    std::string kept = text.substr(comment.offset, comment.length);
+    while (kept.ends_with('\r')) kept.pop_back();
+    comments.push_back(kept);
   }
   return comments;
 }
