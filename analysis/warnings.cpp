@@ -22,6 +22,7 @@
 #include "format/lister.h"
 #include "vocabulary/ascii.h"
 #include "vocabulary/name_lookup.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 namespace {
@@ -59,19 +60,27 @@ class WarningFinder final : public SyntaxObserver {
  public:
   explicit WarningFinder(std::string_view script) : text(script) {}
 
-  void Parameter(const char* name, TextSpan token) override {
+  // What the name would be without the parameters says what the parameter
+  // loses to (a built-in or matrix name) or wins over (a function).
+  void Parameter(std::string_view name, TextSpan token) override {
     DeclaredParameter& parameter = parameters.emplace_back(DeclaredParameter{token});
-    // The compiler looks built-in names up first, and every name that begins
-    // with "Mat" is a matrix name.
-    uint8_t value = 0;
-    parameter.hidden = LookupBuiltinRegister(name, value) || IsMatrixName(name);
-    if (parameter.hidden) {
-      const bool valid = !IsMatrixName(name) || MatrixRegister(MatrixIndex(name), value);
-      return Add(WarningKind::HiddenParameter, token,
-                 static_cast<uint32_t>(valid ? HiddenBy::Builtin : HiddenBy::InvalidMatrix), value);
-    }
-    if (LookupFunction(name, value)) {
-      Add(WarningKind::HiddenParameter, token, static_cast<uint32_t>(HiddenBy::Function), value);
+    const NameMeaning meaning = ResolveName(name, {});
+    switch (meaning.kind) {
+      case NameKind::Builtin:
+      case NameKind::Matrix:
+        parameter.hidden = true;
+        return Add(WarningKind::HiddenParameter, token, static_cast<uint32_t>(HiddenBy::Builtin),
+                   meaning.reg);
+      case NameKind::BadMatrix:
+        parameter.hidden = true;
+        return Add(WarningKind::HiddenParameter, token,
+                   static_cast<uint32_t>(HiddenBy::InvalidMatrix));
+      case NameKind::Function:
+        return Add(WarningKind::HiddenParameter, token, static_cast<uint32_t>(HiddenBy::Function),
+                   meaning.function);
+      case NameKind::Parameter:
+      case NameKind::Unknown:
+        return;
     }
   }
 
@@ -108,13 +117,14 @@ class WarningFinder final : public SyntaxObserver {
 
   void BodyEnd(TextSpan token) override {
     end = token;
-    Lexer lexer;
-    lexer.Reset(text.substr(token.offset + token.length));
-    if (lexer.NextToken()) {
-      const TextSpan after{token.offset + token.length + lexer.CurrentOffset(),
-                           lexer.CurrentLength()};
-      Add(WarningKind::AfterEnd, after);
-    }
+    afterEnd = true;
+  }
+
+  // The compiler tells the tokens after "EndScript" once it is done.
+  void Token(TokenKind, TextSpan token) override {
+    if (!afterEnd) return;
+    Add(WarningKind::AfterEnd, token);
+    afterEnd = false;
   }
 
   // The warnings that need the whole script, then all of them in source order.
@@ -183,6 +193,7 @@ class WarningFinder final : public SyntaxObserver {
   std::vector<DeclaredParameter> parameters;
   std::vector<Warning> warnings;
   TextSpan end;
+  bool afterEnd = false;  // the next token is the first after "EndScript"
   size_t lastAssignment = 0;
   bool assigned = false;
 };
@@ -219,13 +230,6 @@ std::string Quoted(std::string_view text) {
   return "'" + Printable(text) + "'";
 }
 
-const char* TokenTextOf(uint32_t kind) {
-  for (const TokenText& token : kTokenTexts) {
-    if (static_cast<uint32_t>(token.kind) == kind) return token.text;
-  }
-  return "?";
-}
-
 std::string BuiltinRegisterName(uint32_t reg) {
   return RegisterName(CompiledFile{}, static_cast<uint8_t>(reg));
 }
@@ -259,8 +263,8 @@ std::string HiddenParameterMessage(const Warning& w, std::string_view name) {
 }
 
 std::string ComparisonMessage(const Warning& w) {
-  const std::string comparison = TokenTextOf(w.detail);
-  const std::string additive = TokenTextOf(w.extra);
+  const std::string comparison = TokenText(static_cast<TokenKind>(w.detail));
+  const std::string additive = TokenText(static_cast<TokenKind>(w.extra));
   return "'" + additive + "' applies to the result of '" + comparison + "': a " + comparison +
          " b " + additive + " c groups as (a " + comparison + " b) " + additive + " c";
 }

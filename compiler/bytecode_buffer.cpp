@@ -44,8 +44,9 @@ void BytecodeBuffer::AppendFloat(float value) {
   AppendU32(FloatBits(value));
 }
 
-void BytecodeBuffer::AppendName(const char* name) {
-  Append(name, static_cast<uint32_t>(std::strlen(name)) + 1);
+void BytecodeBuffer::AppendName(std::string_view name) {
+  Append(name.data(), static_cast<uint32_t>(name.size()));
+  AppendU8(0);
 }
 
 void BytecodeBuffer::WriteU32At(uint32_t value, uint32_t offset) {

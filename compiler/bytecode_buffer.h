@@ -3,6 +3,7 @@
 #define VETRASC_COMPILER_BYTECODE_BUFFER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/reporter.h"
 #include "format/compiled_format.h"
@@ -37,7 +38,7 @@ class BytecodeBuffer {
   void AppendU32(uint32_t value);
   void AppendFloat(float value);
   /// The name's characters and its NUL.
-  void AppendName(const char* name);
+  void AppendName(std::string_view name);
   /// Patches a field whose value was known only after it was appended.
   void WriteU32At(uint32_t value, uint32_t offset);
 

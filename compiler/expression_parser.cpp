@@ -186,23 +186,33 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
 // The constant is pooled while the literal is current, so a full pool is
 // reported on the literal's line.
 NodeId ScriptCompiler::ParseNumber() {
-  const int reg = AddConstant(ParseLiteral(CurrentText()));
+  const float value = ParseLiteral(CurrentText());
+  const int reg = AddConstant(value);
+  if (observer != nullptr) observer->Constant(value, reg, CurrentSpan());
   NextToken();
   return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
 }
 
 NodeId ScriptCompiler::ParseName() {
-  uint8_t reg;
-  if (LookupVariable(CurrentText(), reg)) {
-    if (observer != nullptr) {
-      lastName = CurrentSpan();
-      observer->Name(reg, lastName);
-    }
-    NextToken();
-    return MakeNode(NodeKind::Leaf, reg, kNoNode, kNoNode);
+  const NameMeaning meaning = ResolveName(lexer.CurrentSource(), {paramNames, paramCount});
+  switch (meaning.kind) {
+    case NameKind::Builtin:
+    case NameKind::Matrix:
+    case NameKind::Parameter:
+      if (observer != nullptr) {
+        lastName = CurrentSpan();
+        observer->Name(meaning.reg, lastName);
+      }
+      NextToken();
+      return MakeNode(NodeKind::Leaf, meaning.reg, kNoNode, kNoNode);
+    case NameKind::Function:
+      return ParseCall(meaning.function);
+    case NameKind::BadMatrix:
+      Report("Invalid matrix index");
+      break;
+    case NameKind::Unknown:
+      break;
   }
-  uint8_t function;
-  if (LookupFunction(CurrentText(), function)) return ParseCall(function);
   return Fail("Invalid variable found");
 }
 
@@ -213,19 +223,6 @@ NodeId ScriptCompiler::ParseCall(uint8_t function) {
   const NodeId argument = ParseNested(&ScriptCompiler::ParseGroup);
   if (argument == kNoNode) return kNoNode;
   return MakeNode(NodeKind::Call, function, kNoNode, argument);
-}
-
-// Built-in names come first: a parameter named like one is never reached.
-bool ScriptCompiler::LookupVariable(const char* name, uint8_t& reg) {
-  if (LookupBuiltinRegister(name, reg)) return true;
-  if (IsMatrixName(name)) {
-    if (MatrixRegister(MatrixIndex(name), reg)) return true;
-    return Fail("Invalid matrix index");
-  }
-  const int param = FindParam(name);
-  if (param < 0) return false;
-  reg = static_cast<uint8_t>(kFirstParamRegister + param);
-  return true;
 }
 
 int ScriptCompiler::AddConstant(float value) {

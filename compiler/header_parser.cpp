@@ -1,32 +1,22 @@
 // The top of the parser: section order, header declarations and the body.
-#include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "compiler/back_end.h"
 #include "compiler/script_compiler.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 
-// "Input" and "Output" take one keyword each; the keywords' token kinds run in
-// the same order as the values written for them.
+// "Input" and "Output" take one keyword each, written as its place in `values`.
 struct ScriptCompiler::DeclarationRule {
   TokenKind keyword;
-  TokenKind firstValue;
-  TokenKind lastValue;
+  TokenKindRange values;
   const char* missingKeyword;
   const char* missingSemicolon;
 };
 
 namespace {
-
-constexpr int Ordinal(TokenKind kind) {
-  return static_cast<int>(kind);
-}
-
-static_assert(Ordinal(TokenKind::UV) - Ordinal(TokenKind::CSNormal) ==
-              static_cast<int>(InputSource::UV));
-static_assert(Ordinal(TokenKind::TexCoord4Proj) - Ordinal(TokenKind::TexCoord2) ==
-              static_cast<int>(OutputForm::TexCoord4Proj));
 
 StatementForm FormOf(NodeKind kind) {
   if (kind == NodeKind::Leaf) return StatementForm::Operand;
@@ -117,15 +107,15 @@ bool ScriptCompiler::ParseUserParams() {
     if (CurrentKind() != TokenKind::Identifier) {
       return Fail("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
     }
-    if (!AddParam(CurrentText())) return false;
-    if (observer != nullptr) observer->Parameter(CurrentText(), CurrentSpan());
+    if (!AddParam(lexer.CurrentSource())) return false;
+    if (observer != nullptr) observer->Parameter(lexer.CurrentSource(), CurrentSpan());
     NextToken();
     if (CurrentKind() == TokenKind::Comma) NextToken();
   }
   NextToken();
   uint32_t blockSize = 1;  // the count byte, then each name and its NUL
   for (uint32_t i = 0; i < paramCount; ++i) {
-    blockSize += static_cast<uint32_t>(std::strlen(paramNames[i])) + 1;
+    blockSize += static_cast<uint32_t>(paramNames[i].size()) + 1;
   }
   buffer.AppendU32(blockSize);
   buffer.AppendU8(static_cast<uint8_t>(paramCount));
@@ -133,23 +123,18 @@ bool ScriptCompiler::ParseUserParams() {
   return true;
 }
 
-bool ScriptCompiler::AddParam(const char* name) {
+bool ScriptCompiler::AddParam(std::string_view name) {
   if (paramCount == kMaxParams) return Fail("Too many user parameters are specified");
-  if (FindParam(name) >= 0) return Fail("Two parameters have the same name");
-  std::strcpy(paramNames[paramCount++], name);
-  return true;
-}
-
-int ScriptCompiler::FindParam(const char* name) const {
-  for (uint32_t i = 0; i < paramCount; ++i) {
-    if (std::strcmp(paramNames[i], name) == 0) return static_cast<int>(i);
+  if (std::find(paramNames, paramNames + paramCount, name) != paramNames + paramCount) {
+    return Fail("Two parameters have the same name");
   }
-  return -1;
+  paramNames[paramCount++] = name;
+  return true;
 }
 
 // input := "Input" source ";"
 bool ScriptCompiler::ParseInput() {
-  static constexpr DeclarationRule kInput = {TokenKind::Input, TokenKind::CSNormal, TokenKind::UV,
+  static constexpr DeclarationRule kInput = {TokenKind::Input, kInputSources,
                                              "Expected token Input",
                                              "Expected semicolon at the end of the input type"};
   return ParseDeclaration(kInput);
@@ -157,8 +142,8 @@ bool ScriptCompiler::ParseInput() {
 
 // output := "Output" form ";"
 bool ScriptCompiler::ParseOutput() {
-  static constexpr DeclarationRule kOutput = {TokenKind::Output, TokenKind::TexCoord2,
-                                              TokenKind::TexCoord4Proj, "Expected token Output",
+  static constexpr DeclarationRule kOutput = {TokenKind::Output, kOutputForms,
+                                              "Expected token Output",
                                               "Expected semicolon at the end of the output type"};
   return ParseDeclaration(kOutput);
 }
@@ -166,11 +151,8 @@ bool ScriptCompiler::ParseOutput() {
 bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
   if (CurrentKind() != rule.keyword) return Fail(rule.missingKeyword);
   NextToken();
-  if (Ordinal(CurrentKind()) < Ordinal(rule.firstValue) ||
-      Ordinal(CurrentKind()) > Ordinal(rule.lastValue)) {
-    return Fail("Invalid input type");  // for outputs too
-  }
-  const auto value = static_cast<uint32_t>(Ordinal(CurrentKind()) - Ordinal(rule.firstValue));
+  if (!rule.values.Contains(CurrentKind())) return Fail("Invalid input type");  // for outputs too
+  const uint32_t value = rule.values.Place(CurrentKind());
   NextToken();
   if (CurrentKind() != TokenKind::Semicolon) return Fail(rule.missingSemicolon);
   NextToken();

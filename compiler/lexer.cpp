@@ -2,12 +2,10 @@
 #include "compiler/lexer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <iterator>
-#include <string>
 
 #include "vocabulary/ascii.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 namespace {
@@ -41,63 +39,22 @@ size_t CollectToken(CharClass tokenClass, const char*& cursor, const char* end,
   return length;
 }
 
-constexpr size_t kTokenTextCount = std::size(kTokenTexts);
-static_assert(kTokenTextCount <= 32, "word candidates are a 32-bit mask");
-
-// kTokenTexts arranged for lookup, at compile time: a symbol maps straight to
-// its kind, and a word is compared only with the words of the table that
-// share its first letter and its length.
-struct TokenIndex {
-  TokenKind symbolKinds[256];
-  uint32_t wordsByLetter[26];
-  size_t lengths[kTokenTextCount];
-};
-
-constexpr TokenIndex BuildTokenIndex() {
-  TokenIndex index{};
-  for (TokenKind& kind : index.symbolKinds) kind = TokenKind::Identifier;
-  for (size_t i = 0; i < kTokenTextCount; ++i) {
-    const char* text = kTokenTexts[i].text;
-    index.lengths[i] = std::char_traits<char>::length(text);
-    const unsigned char first = FoldCase(static_cast<unsigned char>(text[0]));
-    if (IsLetter(first)) {
-      index.wordsByLetter[first - 'a'] |= 1u << i;
-    } else {
-      index.symbolKinds[first] = kTokenTexts[i].kind;
-    }
-  }
-  return index;
-}
-
-constexpr TokenIndex kTokenIndex = BuildTokenIndex();
-
-TokenKind WordKind(const char* text, size_t length) {
-  uint32_t candidates =
-      kTokenIndex.wordsByLetter[FoldCase(static_cast<unsigned char>(text[0])) - 'a'];
-  for (; candidates != 0; candidates &= candidates - 1) {
-    const int i = std::countr_zero(candidates);
-    if (kTokenIndex.lengths[i] == length && EqualsIgnoreCase(text + 1, kTokenTexts[i].text + 1)) {
-      return kTokenTexts[i].kind;
-    }
-  }
-  return TokenKind::Identifier;
-}
-
 TokenKind KindOf(CharClass tokenClass, const char* text, size_t length) {
   switch (tokenClass) {
     case CharClass::Number:
       return TokenKind::Number;
     case CharClass::Word:
-      return WordKind(text, length);
+      return KindOfWord({text, length});
     case CharClass::Symbol:
       break;
   }
-  return kTokenIndex.symbolKinds[static_cast<unsigned char>(text[0])];
+  return KindOfSymbol(static_cast<unsigned char>(text[0]));
 }
 
 }  // namespace
 
-void Lexer::Reset(std::string_view text) {
+void Lexer::Reset(std::string_view text, SyntaxObserver* comments) {
+  observer = comments;
   start = text.data();
   const void* nul = text.empty() ? nullptr : std::memchr(start, '\0', text.size());
   end = nul != nullptr ? static_cast<const char*>(nul) : start + text.size();
@@ -137,16 +94,24 @@ bool Lexer::NextToken() {
   return true;
 }
 
+// The comment from `commentStart` to the cursor, without the "\r" of a "\r\n".
+void Lexer::TellComment(const char* commentStart) {
+  const char* commentEnd = cursor;
+  if (commentEnd < end && commentEnd[-1] == '\r') --commentEnd;
+  observer->Comment({static_cast<size_t>(commentStart - start),
+                     static_cast<size_t>(commentEnd - commentStart)});
+}
+
 bool Lexer::SkipToToken(char& first) {
   while (ReadChar(first)) {
     if (first == '#') {
       // A comment runs up to and including the next line feed.
+      const char* commentStart = cursor - 1;
       const void* lineFeed = std::memchr(cursor, '\n', static_cast<size_t>(end - cursor));
-      if (lineFeed == nullptr) {
-        cursor = end;
-        return false;
-      }
-      cursor = static_cast<const char*>(lineFeed) + 1;
+      cursor = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end;
+      if (observer != nullptr) TellComment(commentStart);
+      if (lineFeed == nullptr) return false;
+      ++cursor;
       ++line;
     } else if (!IsWhitespace(static_cast<unsigned char>(first))) {
       return true;

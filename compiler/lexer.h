@@ -2,10 +2,12 @@
 #ifndef VETRASC_COMPILER_LEXER_H_
 #define VETRASC_COMPILER_LEXER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "compiler/syntax_observer.h"
 #include "vocabulary/token_kind.h"
 
 namespace vetrasc {
@@ -16,7 +18,8 @@ namespace vetrasc {
 class Lexer {
  public:
   /// Starts over on `text`, which ends at its first NUL; no token is current.
-  void Reset(std::string_view text);
+  /// `comments`, if any, is told each comment the lexer passes over.
+  void Reset(std::string_view text, SyntaxObserver* comments = nullptr);
   /// Makes the next token current; false at the end of the text, where the
   /// text becomes empty, the kind stays that of the last token and the
   /// token's place is the end of the text, 0 bytes long.
@@ -25,6 +28,11 @@ class Lexer {
   TokenKind CurrentKind() const { return tokenKind; }
   /// NUL-terminated, cut to kMaxTokenLength characters.
   const char* CurrentText() const { return tokenText; }
+  /// The characters of CurrentText() where they stand in the text, so valid
+  /// for as long as the text is.
+  std::string_view CurrentSource() const {
+    return {tokenStart, std::min(tokenLength, size_t{kMaxTokenLength})};
+  }
   /// Zero-based line of the current token: the line feeds before the cursor;
   /// at the end of the text, those of the whole text.
   int64_t CurrentLine() const { return line; }
@@ -38,6 +46,7 @@ class Lexer {
  private:
   bool ReadChar(char& c);
   bool SkipToToken(char& first);
+  void TellComment(const char* commentStart);
 
   const char* start = nullptr;
   const char* end = nullptr;
@@ -48,6 +57,7 @@ class Lexer {
   TokenKind tokenKind = TokenKind::Invalid;
   int64_t line = 0;
   int64_t tokenLine = 0;
+  SyntaxObserver* observer = nullptr;
 };
 
 }  // namespace vetrasc

@@ -13,6 +13,7 @@ bool ScriptCompiler::Compile(std::string_view text, DiagnosticSink* diagnostics,
   Reset(text, diagnostics, sourceMap ? &result.statements : nullptr, syntax);
   result.succeeded = ParseScript() && !reporter.Failed() && CopyBytes(result.bytes);
   if (!result.succeeded) result.statements = {};
+  if (observer != nullptr) TellRest();
   statements = nullptr;
   return result.succeeded;
 }
@@ -22,7 +23,7 @@ void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
   reporter.Reset(diagnostics);
   statements = spans;
   observer = syntax;
-  lexer.Reset(text);
+  lexer.Reset(text, syntax);
   buffer.Clear();
   constantCount = 0;
   paramCount = 0;
@@ -31,6 +32,12 @@ void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
   abandoned = false;
   leafStatementFlags = 0;
   tree.Clear();
+}
+
+// The tokens the parse did not reach, which the compiler itself never reads.
+void ScriptCompiler::TellRest() {
+  while (NextToken()) {
+  }
 }
 
 bool ScriptCompiler::CopyBytes(std::vector<uint8_t>& bytes) {

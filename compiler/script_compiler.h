@@ -48,6 +48,7 @@ class ScriptCompiler {
   void Reset(std::string_view text, DiagnosticSink* diagnostics, std::vector<StatementSpan>* spans,
              SyntaxObserver* syntax);
   bool CopyBytes(std::vector<uint8_t>& bytes);
+  void TellRest();
 
   // Diagnostics, at the current token.
   void Report(std::string_view message) { reporter.Report(message); }
@@ -56,8 +57,12 @@ class ScriptCompiler {
     return reporter.FailAt(atLine, message);
   }
 
-  // The current token.
-  bool NextToken() { return lexer.NextToken(); }
+  // The current token, told to the observer as it comes.
+  bool NextToken() {
+    if (!lexer.NextToken()) return false;
+    if (observer != nullptr) observer->Token(CurrentKind(), CurrentSpan());
+    return true;
+  }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
   TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
@@ -72,8 +77,7 @@ class ScriptCompiler {
   bool ParseInput();
   bool ParseOutput();
   bool ParseDeclaration(const DeclarationRule& rule);
-  bool AddParam(const char* name);
-  int FindParam(const char* name) const;
+  bool AddParam(std::string_view name);
 
   // Statements, expressions and names (expression_parser.cpp).
   NodeId ParseStatement();
@@ -87,7 +91,6 @@ class ScriptCompiler {
   NodeId ParseNumber();
   NodeId ParseName();
   NodeId ParseCall(uint8_t function);
-  bool LookupVariable(const char* name, uint8_t& reg);
   int AddConstant(float value);
   NodeId MakeNode(NodeKind kind, int value, NodeId left, NodeId right);
 
@@ -96,7 +99,7 @@ class ScriptCompiler {
   TextSpan lastName;  // the last name resolved to a register, for the observer
   Lexer lexer;
   Reporter reporter{lexer};
-  char paramNames[kMaxParams][kMaxTokenLength + 1];
+  std::string_view paramNames[kMaxParams];  // in the text, cut as the lexer cuts them
   uint32_t paramCount = 0;
   float constants[kMaxConstants];
   uint32_t constantCount = 0;

@@ -1,10 +1,12 @@
-// What the parser recognises, told as it recognises it, for tools that judge
-// scripts (the checker, the language server) without a parser of their own.
+// What the compiler reads and the parser recognises, told as it happens, for
+// tools that judge or explain scripts (the checker, the language server)
+// without a parser of their own.
 #ifndef VETRASC_COMPILER_SYNTAX_OBSERVER_H_
 #define VETRASC_COMPILER_SYNTAX_OBSERVER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "vocabulary/token_kind.h"
 
@@ -14,6 +16,7 @@ namespace vetrasc {
 struct TextSpan {
   size_t offset = 0;
   size_t length = 0;
+  bool operator==(const TextSpan&) const = default;
 };
 
 /// How a body statement computes.
@@ -23,25 +26,37 @@ enum class StatementForm : uint8_t {
   Operand,     // only a name or a number: it emits no code
 };
 
-/// Receives the parser's findings in source order. A compilation calls it
+/// Receives the compiler's findings in source order. A compilation calls it
 /// only where it has one (CompileOptions::syntax); after a diagnostic the
 /// parse may go on and tell more, which the observer judges as it sees fit.
+/// An event does nothing unless the observer overrides it.
 class SyntaxObserver {
  public:
+  /// Each token as it becomes the parser's current one; once the parse is
+  /// over, each token it did not reach, up to the end of the text, so that
+  /// every token of the text is told once, in order.
+  virtual void Token(TokenKind /*kind*/, TextSpan /*token*/) {}
+  /// A comment, from its "#" up to its line's "\n" or "\r\n", told before
+  /// the token after it.
+  virtual void Comment(TextSpan /*comment*/) {}
   /// A declared parameter: its name (as the compiler keeps it, cut to
   /// kMaxTokenLength) and its token. Numbers follow declaration order.
-  virtual void Parameter(const char* name, TextSpan token) = 0;
+  virtual void Parameter(std::string_view /*name*/, TextSpan /*token*/) {}
   /// A name read or written as register `reg`.
-  virtual void Name(uint8_t reg, TextSpan token) = 0;
+  virtual void Name(uint8_t /*reg*/, TextSpan /*token*/) {}
+  /// A number of the statements, of value `value`, pooled as constant
+  /// register `reg`; -1 when the pool was full.
+  virtual void Constant(float /*value*/, int /*reg*/, TextSpan /*literal*/) {}
   /// An assignment to register `target`, named by the token `name`.
-  virtual void Assignment(uint8_t target, TextSpan name) = 0;
+  virtual void Assignment(uint8_t /*target*/, TextSpan /*name*/) {}
   /// A "+" or "-" (`additive`, at `token`) whose left operand is the
   /// unparenthesised result of a "<" or ">" (`comparison`).
-  virtual void AfterComparison(TokenKind comparison, TokenKind additive, TextSpan token) = 0;
+  virtual void AfterComparison(TokenKind /*comparison*/, TokenKind /*additive*/,
+                               TextSpan /*token*/) {}
   /// A body statement that parsed whole, from its first token through its ";".
-  virtual void Statement(StatementForm form, TextSpan text) = 0;
+  virtual void Statement(StatementForm /*form*/, TextSpan /*text*/) {}
   /// The "EndScript" that ends the body.
-  virtual void BodyEnd(TextSpan token) = 0;
+  virtual void BodyEnd(TextSpan /*token*/) {}
 
  protected:
   ~SyntaxObserver() = default;

@@ -1,12 +1,11 @@
 #include "format/compiled_file_verifier.h"
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "format/compiled_format.h"
 #include "vocabulary/ascii.h"
-#include "vocabulary/token_kind.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 namespace {
@@ -14,8 +13,6 @@ namespace {
 using std::to_string;
 
 constexpr uint32_t kKnownFlags = kUsesTime | kUsesParams;
-constexpr uint8_t kLastInputSource = static_cast<uint8_t>(InputSource::UV);
-constexpr uint8_t kLastOutputForm = static_cast<uint8_t>(OutputForm::TexCoord4Proj);
 constexpr uint8_t kLastTemporaryRegister = kFirstTemporaryRegister + kTemporaryCount - 1;
 
 bool IsTemporary(uint8_t reg) {
@@ -23,12 +20,7 @@ bool IsTemporary(uint8_t reg) {
 }
 
 bool IsKeyword(std::string_view name) {
-  for (const TokenText& entry : kTokenTexts) {
-    if (name.size() == std::strlen(entry.text) && EqualsIgnoreCase(name.data(), entry.text)) {
-      return true;
-    }
-  }
-  return false;
+  return KindOfText(name) != TokenKind::Identifier;
 }
 
 // The lexer makes an Identifier of a word that is no keyword, or of one
@@ -83,10 +75,10 @@ class Verifier {
 
   bool CheckSources() {
     const size_t at = file.inputSourceOffset;
-    if (*file.inputSource > kLastInputSource) {
+    if (*file.inputSource >= kInputSources.Count()) {
       return Fail(at, "input source " + to_string(*file.inputSource));
     }
-    if (*file.outputForm > kLastOutputForm) {
+    if (*file.outputForm >= kOutputForms.Count()) {
       return Fail(at + 4, "output form " + to_string(*file.outputForm));
     }
     if ((*file.flags & ~kKnownFlags) != 0) {

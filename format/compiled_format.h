@@ -33,6 +33,7 @@
 
 #include "vocabulary/functions.h"
 #include "vocabulary/registers.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 
@@ -77,22 +78,40 @@ VETRASC_OPCODES(VETRASC_CHECK_NUMBER)
 #undef VETRASC_TEXT
 #undef VETRASC_ENUMERATOR
 
-enum class InputSource : uint32_t {
-  CSNormal = 0,
-  CSPos = 1,
-  CSReflection = 2,
-  WSNormal = 3,
-  WSPos = 4,
-  WSReflection = 5,
-  UV = 6,
-};
+// The input sources and the output forms once, by the value the file stores:
+// each is named by the token kind of its name, which stands as far into
+// kInputSources or kOutputForms as its value says.
+#define VETRASC_INPUT_SOURCES(X) \
+  X(CSNormal, 0)                 \
+  X(CSPos, 1)                    \
+  X(CSReflection, 2)             \
+  X(WSNormal, 3)                 \
+  X(WSPos, 4)                    \
+  X(WSReflection, 5)             \
+  X(UV, 6)
+#define VETRASC_OUTPUT_FORMS(X) \
+  X(TexCoord2, 0)               \
+  X(TexCoord3, 1)               \
+  X(TexCoord3Proj, 2)           \
+  X(TexCoord4Proj, 3)
+#define VETRASC_DECLARED_VALUE(name, value) name = (value),
+#define VETRASC_CHECK_INPUT_SOURCE(name, value) \
+  static_assert(kInputSources.At(value) == TokenKind::name);
+#define VETRASC_CHECK_OUTPUT_FORM(name, value) \
+  static_assert(kOutputForms.At(value) == TokenKind::name);
+#define VETRASC_COUNT(name, value) +1
 
-enum class OutputForm : uint32_t {
-  TexCoord2 = 0,
-  TexCoord3 = 1,
-  TexCoord3Proj = 2,
-  TexCoord4Proj = 3,
-};
+enum class InputSource : uint32_t { VETRASC_INPUT_SOURCES(VETRASC_DECLARED_VALUE) };
+enum class OutputForm : uint32_t { VETRASC_OUTPUT_FORMS(VETRASC_DECLARED_VALUE) };
+VETRASC_INPUT_SOURCES(VETRASC_CHECK_INPUT_SOURCE)
+VETRASC_OUTPUT_FORMS(VETRASC_CHECK_OUTPUT_FORM)
+static_assert(kInputSources.Count() == 0 VETRASC_INPUT_SOURCES(VETRASC_COUNT));
+static_assert(kOutputForms.Count() == 0 VETRASC_OUTPUT_FORMS(VETRASC_COUNT));
+
+#undef VETRASC_COUNT
+#undef VETRASC_CHECK_OUTPUT_FORM
+#undef VETRASC_CHECK_INPUT_SOURCE
+#undef VETRASC_DECLARED_VALUE
 
 // Usage flags: what the body reads. Being assigned to is no read.
 constexpr uint32_t kUsesTime = 1u << 0;    // "Time" or "Elapsed"

@@ -7,7 +7,7 @@
 #include "format/compiled_file_verifier.h"
 #include "format/compiled_format.h"
 #include "vocabulary/number_text.h"
-#include "vocabulary/token_kind.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc {
 namespace {
@@ -20,14 +20,10 @@ constexpr char kFieldIndent[] = "  ";
 constexpr char kInstructionIndent[] = "    ";
 constexpr size_t kMnemonicWidth = 6;
 
-// The keyword whose token kind lies `value` past `first`, up to `last`.
-std::optional<std::string_view> KeywordAfter(TokenKind first, TokenKind last, uint32_t value) {
-  const auto kind = static_cast<int64_t>(first) + value;
-  if (value > static_cast<uint32_t>(last) - static_cast<uint32_t>(first)) return std::nullopt;
-  for (const TokenText& entry : kTokenTexts) {
-    if (static_cast<int64_t>(entry.kind) == kind) return entry.text;
-  }
-  return std::nullopt;
+// The keyword at place `value` of `keywords`, or none past their end.
+std::optional<std::string_view> KeywordAt(TokenKindRange keywords, uint32_t value) {
+  if (value >= keywords.Count()) return std::nullopt;
+  return TokenText(keywords.At(value));
 }
 
 // `prefix` and the number: "t3", "c0", "r75". Built by appending, which
@@ -176,11 +172,11 @@ class Lister {
 }  // namespace
 
 std::optional<std::string_view> InputSourceName(uint32_t value) {
-  return KeywordAfter(TokenKind::CSNormal, TokenKind::UV, value);
+  return KeywordAt(kInputSources, value);
 }
 
 std::optional<std::string_view> OutputFormName(uint32_t value) {
-  return KeywordAfter(TokenKind::TexCoord2, TokenKind::TexCoord4Proj, value);
+  return KeywordAt(kOutputForms, value);
 }
 
 std::optional<std::string_view> Mnemonic(uint8_t opcode) {
@@ -203,7 +199,7 @@ std::string RegisterName(const CompiledFile& file, uint8_t reg) {
     return Numbered("c", reg - kFirstConstantRegister);
   }
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    if (builtin.reg == reg) return builtin.name;
+    if (builtin.reg == reg) return std::string(builtin.name);
   }
   return Numbered("r", reg);
 }

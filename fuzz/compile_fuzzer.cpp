@@ -4,7 +4,8 @@
 // VerifyCompiledFile and carries the reference flags; and it must come out the
 // same with a different arena block size, when a compiler object is reused and
 // when the warnings' observer looks on, whose warnings must lie in the text,
-// in source order, before the first diagnostic.
+// in source order, before the first diagnostic. The script model must hold
+// the reference tokens and the parameters of the compiled file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/script_model.h"
 #include "analysis/warnings.h"
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
@@ -233,6 +235,27 @@ void CheckWarnings(const CompileResult& expected, const std::string& input, std:
   }
 }
 
+void CheckModel(const CompileResult& expected, const std::string& input, std::string_view text,
+                const std::vector<ReferenceToken>& reference) {
+  const ScriptModel model(input);
+  const std::vector<ScriptToken>& tokens = model.Tokens();
+  if (tokens.size() != reference.size()) {
+    Abort("the script model has %zu tokens, the reference %zu", tokens.size(), reference.size());
+  }
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != reference[i].kind || TokenSource(text, tokens[i]) != reference[i].text) {
+      Abort("token %zu of the script model is not the reference's", i);
+    }
+  }
+  CompiledFile file;
+  if (!expected.succeeded || !ReadCompiledFile(expected.bytes, file, nullptr)) return;
+  bool same = model.Parameters().size() == file.params.size();
+  for (size_t i = 0; same && i < file.params.size(); ++i) {
+    same = model.Parameters()[i].name == file.params[i].name;
+  }
+  if (!same) Abort("the script model's parameters are not the compiled file's");
+}
+
 int64_t CountLineFeeds(std::string_view text) {
   return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -255,6 +278,7 @@ void CompileAndCheck(const uint8_t* data, size_t size) {
   CheckSame(first, CompileWith(tiny, input, nullptr), "with tiny arena blocks");
   CheckSame(first, CompileWith(compiler, input, nullptr), "by a reused compiler");
   CheckWarnings(first, input, text);
+  CheckModel(first, input, text, tokens);
 }
 
 }  // namespace

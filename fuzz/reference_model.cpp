@@ -35,7 +35,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 TokenKind KindOf(const std::string& text, bool number) {
   if (number) return TokenKind::Number;
-  for (const TokenText& entry : kTokenTexts) {
+  for (const TokenSpelling& entry : kTokenTexts) {
     if (SameIgnoringCase(text, entry.text)) return entry.kind;
   }
   return TokenKind::Identifier;

@@ -1,13 +1,16 @@
 #include "lsp/completion.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
-#include "format/compiled_format.h"
-#include "lsp/script_outline.h"
-#include "lsp/script_words.h"
+#include "format/lister.h"
 #include "vocabulary/ascii.h"
-#include "vocabulary/name_lookup.h"
+#include "vocabulary/functions.h"
+#include "vocabulary/registers.h"
+#include "vocabulary/token_text.h"
 
 namespace vetrasc::lsp {
 namespace {
@@ -29,22 +32,26 @@ void Add(Json& items, const std::string& label, int kind, const std::string& det
   items.push_back(std::move(item));
 }
 
-void AddKinds(Json& items, const std::vector<TokenKind>& kinds, const char* detail) {
-  for (const TokenKind kind : kinds) Add(items, TokenSpelling(kind), kEnumMemberItem, detail);
+void AddKinds(Json& items, TokenKindRange kinds, const char* detail) {
+  for (uint32_t place = 0; place < kinds.Count(); ++place) {
+    Add(items, TokenText(kinds.At(place)), kEnumMemberItem, detail);
+  }
 }
 
-void AddBodyNames(Json& items, const std::vector<ParamDeclaration>& params) {
+void AddBodyNames(Json& items, const std::vector<ScriptParameter>& parameters) {
   for (const NamedRegister& builtin : kBuiltinRegisters) {
-    Add(items, builtin.name, kVariableItem, "register " + std::to_string(builtin.reg));
+    Add(items, std::string(builtin.name), kVariableItem, "register " + std::to_string(builtin.reg));
   }
   for (int reg = kFirstMatrixRegister; reg <= kLastMatrixRegister; ++reg) {
-    Add(items, MatrixName(static_cast<uint8_t>(reg)), kVariableItem,
+    Add(items, RegisterName(CompiledFile{}, static_cast<uint8_t>(reg)), kVariableItem,
         "matrix register " + std::to_string(reg));
   }
-  // A parameter hidden by a built-in or matrix name cannot be reached.
-  for (size_t i = 0; i < params.size(); ++i) {
-    if (ResolveName(params[i].name, params).kind != NameKind::Param) continue;
-    Add(items, params[i].name, kVariableItem,
+  // A parameter hidden by a built-in or matrix name cannot be reached, nor
+  // one that is a byte of a character outside ASCII typed alone.
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const std::string& name = parameters[i].name;
+    if (parameters[i].meaning.kind != NameKind::Parameter || Printable(name) != name) continue;
+    Add(items, name, kVariableItem,
         "parameter " + std::to_string(i) + ", register " + std::to_string(kFirstParamRegister + i));
   }
   for (uint8_t function = 0; function < kFunctionCount; ++function) {
@@ -56,64 +63,65 @@ void AddBodyNames(Json& items, const std::vector<ParamDeclaration>& params) {
 // The section the cursor is in, and whether the declaration it is in has
 // already been ended by its ";".
 struct Place {
-  Section section = Section::None;
+  ScriptSection section = ScriptSection::None;
   bool declarationClosed = false;
   bool inComment = false;
 };
 
-// The word that ends at the cursor is the one being completed and does not
-// count: "Input U" is still in the input declaration, "Input" alone is not.
-Place PlaceOf(std::string_view text, size_t offset) {
+// The tokens before the cursor count; the word that ends at the cursor is
+// the one being completed and does not: "Input U" is still in the input
+// declaration, "Input" alone is not.
+Place PlaceOf(const ScriptView& script, size_t offset) {
   Place place;
-  for (ScriptScanner scanner(text); scanner.Next();) {
-    const ScriptToken& token = scanner.Current();
-    if (token.comment) {
-      if (token.offset < offset && offset <= token.offset + token.length) place.inComment = true;
-      if (token.offset >= offset) break;
-      continue;
-    }
-    const size_t end = token.offset + token.length;
-    if (end > offset || (end == offset && IsLetter(static_cast<unsigned char>(token.text[0])))) {
-      break;
-    }
-    if (token.section != place.section) place = {token.section, false, false};
-    if (token.closesDeclaration) place.declarationClosed = true;
+  place.inComment = script.model.InComment(offset);
+  const std::vector<ScriptToken>& tokens = script.model.Tokens();
+  const auto counted = std::partition_point(tokens.begin(), tokens.end(), [&](const ScriptToken& t) {
+    const size_t end = t.span.offset + t.span.length;
+    return end < offset ||
+           (end == offset && !IsLetter(static_cast<unsigned char>(script.text[t.span.offset])));
+  });
+  if (counted == tokens.begin()) return place;
+  place.section = std::prev(counted)->section;
+  if (!IsDeclaration(place.section)) return place;
+  for (auto token = counted; token != tokens.begin() && std::prev(token)->section == place.section;
+       --token) {
+    if (std::prev(token)->role == TokenRole::DeclarationEnd) place.declarationClosed = true;
   }
   return place;
 }
 
 }  // namespace
 
-Json CompletionAt(std::string_view text, size_t offset) {
-  const Place place = PlaceOf(text, offset);
+Json CompletionAt(const ScriptView& script, size_t offset) {
+  const Place place = PlaceOf(script, offset);
   Json items = Json::array();
   if (place.inComment) return items;
   switch (place.section) {
-    case Section::Input:
+    case ScriptSection::Input:
       if (!place.declarationClosed) {
-        AddKinds(items, InputSources(), "input source");
+        AddKinds(items, kInputSources, "input source");
         return items;
       }
       break;
-    case Section::Output:
+    case ScriptSection::Output:
       if (!place.declarationClosed) {
-        AddKinds(items, OutputForms(), "output form");
+        AddKinds(items, kOutputForms, "output form");
         return items;
       }
       break;
-    case Section::UserParams:
+    case ScriptSection::UserParams:
       if (!place.declarationClosed) return items;  // new names are the author's
       break;
-    case Section::Body:
-      AddBodyNames(items, DeclaredParams(text));
+    case ScriptSection::Body:
+      AddBodyNames(items, script.model.Parameters());
       return items;
-    case Section::End:
+    case ScriptSection::End:
       return items;
-    case Section::None:
+    case ScriptSection::None:
       break;
   }
   for (const TokenKind keyword : kSectionKeywords) {
-    Add(items, TokenSpelling(keyword), kKeywordItem, "section keyword");
+    Add(items, TokenText(keyword), kKeywordItem, "section keyword");
   }
   return items;
 }

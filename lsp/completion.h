@@ -3,9 +3,9 @@
 #define VETRASC_LSP_COMPLETION_H_
 
 #include <cstddef>
-#include <string_view>
 
 #include "lsp/protocol.h"
+#include "lsp/script_model_cache.h"
 
 namespace vetrasc::lsp {
 
@@ -13,7 +13,7 @@ namespace vetrasc::lsp {
 /// input sources after Input and the output forms after Output; in the
 /// statements the built-in names, Mat00 to Mat33, the parameters the
 /// statements can reach and the functions with their "(".
-Json CompletionAt(std::string_view text, size_t offset);
+Json CompletionAt(const ScriptView& script, size_t offset);
 
 }  // namespace vetrasc::lsp
 

@@ -3,16 +3,16 @@
 #define VETRASC_LSP_HOVER_H_
 
 #include <cstddef>
-#include <string_view>
 
 #include "lsp/protocol.h"
-#include "lsp/text_positions.h"
+#include "lsp/script_model_cache.h"
 
 namespace vetrasc::lsp {
 
 /// A Hover with Markdown contents and the token's range, or null where
-/// there is nothing to tell (an operator, a blank, a comment).
-Json HoverAt(std::string_view text, size_t offset, PositionEncoding encoding);
+/// there is nothing to tell (an operator, a blank, a comment). A character
+/// that the compiler reads as several one-byte tokens is told token by token.
+Json HoverAt(const ScriptView& script, size_t offset);
 
 }  // namespace vetrasc::lsp
 

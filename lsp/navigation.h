@@ -1,27 +1,20 @@
-// Going to a parameter's declaration, finding its uses, and the outline of
-// a script's sections.
+// Going to a parameter's declaration and finding its uses.
 #ifndef VETRASC_LSP_NAVIGATION_H_
 #define VETRASC_LSP_NAVIGATION_H_
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 #include "lsp/protocol.h"
-#include "lsp/text_positions.h"
+#include "lsp/script_model_cache.h"
 
 namespace vetrasc::lsp {
 
 /// The Location of the declaration of the parameter at `offset`, or null
 /// when no parameter is there.
-Json DefinitionAt(const std::string& uri, std::string_view text, size_t offset,
-                  PositionEncoding encoding);
+Json DefinitionAt(const ScriptView& script, size_t offset);
 /// Location[]: every use of the parameter at `offset` in the statements,
 /// after its declaration when `includeDeclaration`.
-Json ReferencesAt(const std::string& uri, std::string_view text, size_t offset,
-                  bool includeDeclaration, PositionEncoding encoding);
-/// DocumentSymbol[]: one per section, the parameters inside UserParams.
-Json DocumentSymbolsOf(std::string_view text, PositionEncoding encoding);
+Json ReferencesAt(const ScriptView& script, size_t offset, bool includeDeclaration);
 
 }  // namespace vetrasc::lsp
 

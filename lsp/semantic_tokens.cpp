@@ -5,9 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "lsp/script_outline.h"
-#include "lsp/script_words.h"
-
 namespace vetrasc::lsp {
 namespace {
 
@@ -38,21 +35,16 @@ struct Classified {
   uint32_t modifiers = 0;
 };
 
-std::optional<Classified> ClassifyName(const ScriptToken& token,
-                                       const std::vector<ParamDeclaration>& params) {
-  if (token.section != Section::Body) {
-    for (const ParamDeclaration& param : params) {
-      if (param.offset == token.offset) return Classified{kParameter, kDeclaration};
-    }
-    return std::nullopt;
-  }
-  switch (ResolveName(token.text, params).kind) {
+std::optional<Classified> ClassifyName(const ScriptToken& token) {
+  if (token.role == TokenRole::Parameter) return Classified{kParameter, kDeclaration};
+  if (token.role != TokenRole::Name) return std::nullopt;
+  switch (token.meaning.kind) {
     case NameKind::Builtin:
       return Classified{kVariable, kDefaultLibrary};
     case NameKind::Matrix:
     case NameKind::BadMatrix:
       return Classified{kProperty, kDefaultLibrary};
-    case NameKind::Param:
+    case NameKind::Parameter:
       return Classified{kParameter};
     case NameKind::Function:
       return Classified{kFunction, kDefaultLibrary};
@@ -62,13 +54,11 @@ std::optional<Classified> ClassifyName(const ScriptToken& token,
   return std::nullopt;
 }
 
-std::optional<Classified> Classify(const ScriptToken& token,
-                                   const std::vector<ParamDeclaration>& params) {
-  if (token.comment) return Classified{kComment};
-  if (token.section == Section::End && token.kind != TokenKind::EndScript) return std::nullopt;
+std::optional<Classified> Classify(const ScriptToken& token) {
+  if (token.section == ScriptSection::End && token.kind != TokenKind::EndScript) return std::nullopt;
   switch (token.kind) {
     case TokenKind::Identifier:
-      return ClassifyName(token, params);
+      return ClassifyName(token);
     case TokenKind::Number:
       return Classified{kNumber};
     case TokenKind::Plus:
@@ -91,31 +81,63 @@ std::optional<Classified> Classify(const ScriptToken& token,
   }
 }
 
+bool Before(Position a, Position b) {
+  return a.line != b.line ? a.line < b.line : a.character < b.character;
+}
+
+// The relative encoding of the tokens the protocol asks for, each after the
+// end of the one before.
+class TokenData {
+ public:
+  explicit TokenData(const ScriptView& script) : cursor(script.text, script.encoding) {}
+
+  bool Full() const { return data.size() >= 5 * kMaxSemanticTokens; }
+
+  void Add(TextSpan span, Classified classified) {
+    const Range range = cursor.ToRange(span.offset, span.length);
+    if (Before(range.start, end)) return;  // another byte of a character already given
+    const uint64_t deltaLine = range.start.line - previous.line;
+    data.insert(
+        data.end(),
+        {deltaLine,
+         deltaLine == 0 ? range.start.character - previous.character : range.start.character,
+         range.end.character - range.start.character, classified.type, classified.modifiers});
+    previous = range.start;
+    end = range.end;
+  }
+
+  std::vector<uint64_t> Take() { return std::move(data); }
+
+ private:
+  PositionCursor cursor;
+  std::vector<uint64_t> data;
+  Position previous;
+  Position end;
+};
+
 }  // namespace
 
 Json SemanticTokensLegend() {
   return {{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}};
 }
 
-Json SemanticTokensOf(std::string_view text, PositionEncoding encoding) {
-  const std::vector<ParamDeclaration> params = DeclaredParams(text);
-  std::vector<uint64_t> data;
-  PositionCursor cursor(text, encoding);
-  Position previous;
-  for (ScriptScanner scanner(text); scanner.Next() && data.size() < 5 * kMaxSemanticTokens;) {
-    const ScriptToken& token = scanner.Current();
-    const std::optional<Classified> classified = Classify(token, params);
-    if (!classified) continue;
-    const Range range = cursor.ToRange(token.offset, token.length);
-    const uint64_t deltaLine = range.start.line - previous.line;
-    data.insert(
-        data.end(),
-        {deltaLine,
-         deltaLine == 0 ? range.start.character - previous.character : range.start.character,
-         range.end.character - range.start.character, classified->type, classified->modifiers});
-    previous = range.start;
+// The tokens and the comments, merged in text order.
+Json SemanticTokensOf(const ScriptView& script) {
+  const std::vector<ScriptToken>& tokens = script.model.Tokens();
+  const std::vector<TextSpan>& comments = script.model.Comments();
+  TokenData data(script);
+  size_t token = 0;
+  size_t comment = 0;
+  while (!data.Full() && (token < tokens.size() || comment < comments.size())) {
+    if (comment < comments.size() &&
+        (token == tokens.size() || comments[comment].offset < tokens[token].span.offset)) {
+      data.Add(comments[comment++], Classified{kComment});
+      continue;
+    }
+    const ScriptToken& next = tokens[token++];
+    if (const std::optional<Classified> classified = Classify(next)) data.Add(next.span, *classified);
   }
-  return {{"data", std::move(data)}};
+  return {{"data", data.Take()}};
 }
 
 }  // namespace vetrasc::lsp

@@ -6,6 +6,7 @@
 
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
+#include "lsp/document_symbols.h"
 #include "lsp/hover.h"
 #include "lsp/navigation.h"
 #include "lsp/semantic_tokens.h"
@@ -25,6 +26,9 @@ namespace {
 using S = Server;
 
 enum TextDocumentSyncKind : int { kSyncIncremental = 2 };
+
+constexpr bool kAtPosition = true;
+constexpr bool kWholeDocument = false;
 
 Reply Answer(Json result) {
   Reply reply;
@@ -220,6 +224,7 @@ void Server::DidOpen(const Json& params) {
   if (uri == nullptr || text == nullptr)
     return LogWarning("Malformed textDocument/didOpen ignored");
   const int64_t version = IntegerMember(*document, "version").value_or(0);
+  models.Forget(*uri);
   if (!documents.Open(*uri, *text, version)) {
     return LogWarning(*uri + " is larger than " + std::to_string(kMaxDocumentBytes) +
                       " bytes and is not checked");
@@ -232,6 +237,7 @@ void Server::DidChange(const Json& params) {
   std::optional<std::vector<TextChange>> changes = ParseChanges(params);
   if (uri == nullptr || !changes) return LogWarning("Malformed textDocument/didChange ignored");
   const int64_t version = IntegerMember(*Member(params, "textDocument"), "version").value_or(0);
+  models.Forget(*uri);
   switch (documents.Change(*uri, version, *changes, encoding)) {
     case ChangeResult::Applied:
       return Publish(*uri, documents.Find(*uri));
@@ -247,6 +253,7 @@ void Server::DidChange(const Json& params) {
 void Server::DidClose(const Json& params) {
   const std::string* uri = DocumentUri(params);
   if (uri == nullptr) return LogWarning("Malformed textDocument/didClose ignored");
+  models.Forget(*uri);
   if (documents.Close(*uri)) Publish(*uri, nullptr);
 }
 
@@ -262,78 +269,54 @@ void Server::Publish(const std::string& uri, const Document* document) {
   SendNotification("textDocument/publishDiagnostics", std::move(params));
 }
 
-const Document* Server::FindDocument(const Json& params, Reply& error) const {
+Reply Server::About(const Json& params, bool positioned, Feature feature) {
   const std::string* uri = DocumentUri(params);
-  if (uri == nullptr) {
-    error = InvalidParams("params.textDocument.uri is missing");
-    return nullptr;
-  }
+  if (uri == nullptr) return InvalidParams("params.textDocument.uri is missing");
   const Document* document = documents.Find(*uri);
-  if (document == nullptr) error = InvalidParams("The document is not open");
-  return document;
-}
-
-bool Server::FindPosition(const Json& params, const Document*& document, size_t& offset,
-                          Reply& error) const {
-  document = FindDocument(params, error);
-  if (document == nullptr) return false;
-  const std::optional<Position> position = ParsePosition(Member(params, "position"));
-  if (!position) {
-    error = InvalidParams("params.position is missing or malformed");
-    return false;
-  }
-  offset = LineIndex(document->text).ToOffset(*position, encoding);
-  return true;
+  if (document == nullptr) return InvalidParams("The document is not open");
+  const std::optional<Position> position =
+      positioned ? ParsePosition(Member(params, "position")) : Position{};
+  if (!position) return InvalidParams("params.position is missing or malformed");
+  const ScriptView script = models.Of(*uri, document->text, encoding);
+  return Answer(feature(script, script.lines.ToOffset(*position, encoding), params));
 }
 
 Reply Server::Hover(const Json& params) {
-  Reply reply;
-  const Document* document;
-  size_t offset;
-  if (!FindPosition(params, document, offset, reply)) return reply;
-  return Answer(HoverAt(document->text, offset, encoding));
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
+    return HoverAt(script, offset);
+  });
 }
 
 Reply Server::Completion(const Json& params) {
-  Reply reply;
-  const Document* document;
-  size_t offset;
-  if (!FindPosition(params, document, offset, reply)) return reply;
-  return Answer(CompletionAt(document->text, offset));
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
+    return CompletionAt(script, offset);
+  });
 }
 
 Reply Server::Definition(const Json& params) {
-  Reply reply;
-  const Document* document;
-  size_t offset;
-  if (!FindPosition(params, document, offset, reply)) return reply;
-  return Answer(DefinitionAt(*DocumentUri(params), document->text, offset, encoding));
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
+    return DefinitionAt(script, offset);
+  });
 }
 
 Reply Server::References(const Json& params) {
-  Reply reply;
-  const Document* document;
-  size_t offset;
-  if (!FindPosition(params, document, offset, reply)) return reply;
-  const Json* context = Member(params, "context");
-  const Json* declaration = context ? Member(*context, "includeDeclaration") : nullptr;
-  const bool includeDeclaration = declaration != nullptr && *declaration == true;
-  return Answer(
-      ReferencesAt(*DocumentUri(params), document->text, offset, includeDeclaration, encoding));
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json& p) {
+    const Json* context = Member(p, "context");
+    const Json* declaration = context ? Member(*context, "includeDeclaration") : nullptr;
+    return ReferencesAt(script, offset, declaration != nullptr && *declaration == true);
+  });
 }
 
 Reply Server::DocumentSymbols(const Json& params) {
-  Reply reply;
-  const Document* document = FindDocument(params, reply);
-  if (document == nullptr) return reply;
-  return Answer(DocumentSymbolsOf(document->text, encoding));
+  return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
+    return DocumentSymbolsOf(script);
+  });
 }
 
 Reply Server::SemanticTokens(const Json& params) {
-  Reply reply;
-  const Document* document = FindDocument(params, reply);
-  if (document == nullptr) return reply;
-  return Answer(SemanticTokensOf(document->text, encoding));
+  return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
+    return SemanticTokensOf(script);
+  });
 }
 
 void Server::SendResult(const Json& id, const Reply& reply) {

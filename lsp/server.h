@@ -11,6 +11,7 @@
 #include "lsp/document_store.h"
 #include "lsp/message_framing.h"
 #include "lsp/protocol.h"
+#include "lsp/script_model_cache.h"
 #include "lsp/text_positions.h"
 
 namespace vetrasc::lsp {
@@ -35,6 +36,9 @@ class Server {
   bool Exited() const { return state == State::Exited; }
   /// 0 when "shutdown" came before the end, 1 otherwise.
   int ExitStatus() const { return shutDown ? 0 : 1; }
+  /// How many script models the requests so far have needed: one for each
+  /// version of a document that a request is about.
+  size_t ModelsBuilt() const { return models.Builds(); }
 
  private:
   enum class State { Uninitialized, Running, ShuttingDown, Exited };
@@ -65,10 +69,12 @@ class Server {
   Reply References(const Json& params);
   Reply DocumentSymbols(const Json& params);
   Reply SemanticTokens(const Json& params);
-  /// The document and the byte offset of params.position, or an error.
-  const Document* FindDocument(const Json& params, Reply& error) const;
-  bool FindPosition(const Json& params, const Document*& document, size_t& offset,
-                    Reply& error) const;
+  /// What a feature answers from the document params.textDocument names,
+  /// and the byte offset of params.position where it takes one.
+  using Feature = Json (*)(const ScriptView& script, size_t offset, const Json& params);
+  /// The feature's answer, or an error when the params name no open
+  /// document, or no position for a feature `positioned` in the text.
+  Reply About(const Json& params, bool positioned, Feature feature);
 
   void SendResult(const Json& id, const Reply& reply);
   void SendError(const Json& id, int code, const std::string& message);
@@ -80,6 +86,7 @@ class Server {
   bool shutDown = false;
   PositionEncoding encoding = PositionEncoding::Utf16;
   DocumentStore documents;
+  ScriptModelCache models;
 };
 
 }  // namespace vetrasc::lsp

@@ -3,6 +3,9 @@
 #ifndef VETRASC_VOCABULARY_ASCII_H_
 #define VETRASC_VOCABULARY_ASCII_H_
 
+#include <cstddef>
+#include <string_view>
+
 namespace vetrasc {
 
 constexpr bool IsWhitespace(unsigned char c) {
@@ -18,25 +21,20 @@ constexpr unsigned char FoldCase(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-/// True when `text` begins with `prefix`, folding A-Z only.
-constexpr bool StartsWithIgnoreCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (FoldCase(static_cast<unsigned char>(*text)) !=
-        FoldCase(static_cast<unsigned char>(*prefix))) {
+/// True when the two texts are equal, folding A-Z only.
+constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
   return true;
 }
 
-/// True when the two texts are equal, folding A-Z only.
-constexpr bool EqualsIgnoreCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldCase(static_cast<unsigned char>(*a)) != FoldCase(static_cast<unsigned char>(*b))) {
-      return false;
-    }
-  }
-  return *a == *b;
+/// True when `text` begins with `prefix`, folding A-Z only.
+constexpr bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace vetrasc

@@ -4,12 +4,14 @@
 #include "vocabulary/functions.h"
 
 namespace vetrasc {
-bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
+
+bool LookupBuiltinRegister(std::string_view name, uint8_t& reg) {
+  if (name.empty()) return false;
   const unsigned char first = FoldCase(static_cast<unsigned char>(name[0]));
   for (const NamedRegister& builtin : kBuiltinRegisters) {
     // Most names differ at the first letter; test it before the rest.
     if (first == FoldCase(static_cast<unsigned char>(builtin.name[0])) &&
-        EqualsIgnoreCase(name + 1, builtin.name + 1)) {
+        EqualsIgnoreCase(name, builtin.name)) {
       reg = builtin.reg;
       return true;
     }
@@ -17,15 +19,15 @@ bool LookupBuiltinRegister(const char* name, uint8_t& reg) {
   return false;
 }
 
-bool IsMatrixName(const char* name) {
+bool IsMatrixName(std::string_view name) {
   return StartsWithIgnoreCase(name, kMatrixPrefix);
 }
 
-uint32_t MatrixIndex(const char* name) {
+uint32_t MatrixIndex(std::string_view name) {
   uint32_t index = 0;
-  for (const char* digit = name + sizeof kMatrixPrefix - 1;
-       IsDigit(static_cast<unsigned char>(*digit)); ++digit) {
-    index = index * 10 + static_cast<uint32_t>(*digit - '0');
+  for (size_t at = sizeof kMatrixPrefix - 1;
+       at < name.size() && IsDigit(static_cast<unsigned char>(name[at])); ++at) {
+    index = index * 10 + static_cast<uint32_t>(name[at] - '0');
   }
   return index;
 }
@@ -38,7 +40,7 @@ bool MatrixRegister(uint32_t index, uint8_t& reg) {
   return true;
 }
 
-bool LookupFunction(const char* name, uint8_t& number) {
+bool LookupFunction(std::string_view name, uint8_t& number) {
   for (uint8_t i = 0; i < kFunctionCount; ++i) {
     if (EqualsIgnoreCase(name, kFunctionNames[i])) {
       number = i;

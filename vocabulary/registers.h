@@ -4,6 +4,7 @@
 #define VETRASC_VOCABULARY_REGISTERS_H_
 
 #include <cstdint>
+#include <string_view>
 
 namespace vetrasc {
 
@@ -29,7 +30,7 @@ constexpr uint32_t kMatrixRows = 4;
 constexpr uint32_t kMatrixColumns = 4;
 
 struct NamedRegister {
-  const char* name;
+  std::string_view name;
   uint8_t reg;
 };
 // The registers with names of their own, matched without regard to case

@@ -1,4 +1,5 @@
-// The tokens of the script language and the texts that name them.
+// The tokens of the script language and the texts that name them; token_text.h
+// looks them up.
 #ifndef VETRASC_VOCABULARY_TOKEN_KIND_H_
 #define VETRASC_VOCABULARY_TOKEN_KIND_H_
 
@@ -44,13 +45,13 @@ enum class TokenKind : int32_t {
   TexCoord4Proj = 43,
 };
 
-struct TokenText {
+struct TokenSpelling {
   const char* text;  // matched without regard to case; the whole token
   TokenKind kind;
 };
 
 // 12 single characters and 16 words.
-inline constexpr TokenText kTokenTexts[] = {
+inline constexpr TokenSpelling kTokenTexts[] = {
     {"+", TokenKind::Plus},
     {"-", TokenKind::Minus},
     {"*", TokenKind::Star},

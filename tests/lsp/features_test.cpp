@@ -253,5 +253,100 @@ TEST(SemanticTokensTest, EveryClass) {
                                       "EndScript:keyword"}));
 }
 
+// The compiler reads bytes: a character outside ASCII in a name is one
+// parameter per byte. The server says so legibly, and colours the character
+// once, since semantic tokens may not overlap.
+TEST(NonAsciiNamesTest, EachByteIsANameShownAsItsByte) {
+  struct Case {
+    const char* name;
+    std::string character;
+    std::vector<std::string> bytes;  // as the symbols and the hover show them
+  };
+  const Case cases[] = {
+      {"two bytes", "\xC3\xA9", {"\\xC3", "\\xA9"}},
+      {"four bytes, two UTF-16 units", "\xF0\x9F\x98\x80", {"\\xF0", "\\x9F", "\\x98", "\\x80"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        "UserParams " + c.character +
+        ";\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = " + c.character + ";\nEndScript\n";
+    LspSession session;
+    const Json legend = session.Initialize()["capabilities"]["semanticTokensProvider"]["legend"];
+    session.Open(text);
+    const Json uri = {{"textDocument", {{"uri", kUri}}}};
+    EXPECT_EQ(DecodeTokens(
+                  legend,
+                  session.Request("textDocument/semanticTokens/full", uri)["result"]["data"], text),
+              (std::vector<std::string>{
+                  "UserParams:keyword", c.character + ":parameter.declaration", "Input:keyword",
+                  "UV:keyword", "Output:keyword", "TexCoord2:keyword", "BeginScript:keyword",
+                  "Mat00:property.defaultLibrary", "=:operator", c.character + ":parameter",
+                  "EndScript:keyword"}));
+
+    const Json symbols = session.Request("textDocument/documentSymbol", uri)["result"];
+    std::vector<std::string> names;
+    for (const Json& child : symbols[0]["children"]) names.push_back(child["name"]);
+    EXPECT_EQ(names, c.bytes);
+
+    // In the declaration and in the statements, on the character's first unit.
+    for (const Position at : {Position{0, 11}, Position{4, 8}}) {
+      const Json hover = session.At("textDocument/hover", at);
+      ASSERT_TRUE(hover.is_object());
+      const std::string value = hover["contents"]["value"];
+      EXPECT_EQ(value.rfind("`" + c.character + "` is " + std::to_string(c.bytes.size()) +
+                                " tokens to the compiler, one for each byte:",
+                            0),
+                0u)
+          << value;
+      for (size_t i = 0; i < c.bytes.size(); ++i) {
+        EXPECT_NE(value.find("**`" + c.bytes[i] + "`** — parameter " + std::to_string(i)),
+                  std::string::npos)
+            << value;
+      }
+      const uint64_t units = c.character.size() == 4 ? 2 : 1;
+      EXPECT_EQ(hover["range"], RangeJson({at, {at.line, at.character + units}}));
+    }
+  }
+}
+
+// Hover, definition, references, symbols, semantic tokens and completion on
+// one version of a document read one model, which a change replaces.
+TEST(ScriptModelCacheTest, OneModelPerVersion) {
+  LspSession session;
+  session.Initialize();
+  session.Open(kScript);
+  EXPECT_EQ(session.ModelsBuilt(), 0u);  // diagnostics need none
+  const Position speed = WithCursor(Mark("Speed", 2)).position;
+  const Json uri = {{"textDocument", {{"uri", kUri}}}};
+  const auto askEverything = [&] {
+    session.At("textDocument/hover", speed);
+    session.At("textDocument/definition", speed);
+    session.At("textDocument/references", speed);
+    session.At("textDocument/completion", speed);
+    session.Request("textDocument/documentSymbol", uri);
+    session.Request("textDocument/semanticTokens/full", uri);
+  };
+  askEverything();
+  EXPECT_EQ(session.ModelsBuilt(), 1u);
+  askEverything();
+  EXPECT_EQ(session.ModelsBuilt(), 1u);
+
+  // "Speed" declared on line 2 becomes "Speedy": the next answers know it.
+  const Json change = {{"range", RangeJson({{1, 16}, {1, 16}})}, {"text", "y"}};
+  session.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                            {"contentChanges", Json::array({change})}});
+  const Json hover = session.At("textDocument/hover", {1, 12});
+  EXPECT_NE(hover["contents"]["value"].get<std::string>().find("**`Speedy`** — parameter 0"),
+            std::string::npos)
+      << hover;
+  const std::string use = session.At("textDocument/hover", speed)["contents"]["value"];
+  EXPECT_NE(use.find("not a name this script knows"), std::string::npos) << use;
+  EXPECT_EQ(session.ModelsBuilt(), 2u);
+  session.Open(kScript);
+  session.At("textDocument/hover", speed);
+  EXPECT_EQ(session.ModelsBuilt(), 3u);
+}
+
 }  // namespace
 }  // namespace vetrasc::lsp

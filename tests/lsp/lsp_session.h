@@ -44,6 +44,7 @@ class LspSession {
 
   bool Exited() const { return server.Exited(); }
   int ExitStatus() const { return server.ExitStatus(); }
+  size_t ModelsBuilt() const { return server.ModelsBuilt(); }
 
  private:
   std::vector<Json> written;
