@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/source_position.h"
 #include "analysis/warnings.h"
 #include "check/report.h"
-#include "check/text_position.h"
 #include "common/file_text.h"
 #include "common/output_file.h"
 
@@ -23,12 +23,12 @@ namespace {
 // comes: a script past the size limit has one per byte that does not fit.
 class ErrorReporter final : public DiagnosticSink {
  public:
-  ErrorReporter(ReportWriter& writer, TextPositions& places, Totals& counts)
+  ErrorReporter(ReportWriter& writer, SourcePositions& places, Totals& counts)
       : report(writer), positions(places), totals(counts) {}
 
-  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+  void Report(int64_t, std::string_view message, size_t offset, size_t length) override {
     Finding finding;
-    finding.position = positions.OfDiagnostic(line, offset);
+    finding.position = positions.At(offset);
     finding.offset = offset;
     finding.length = length;
     finding.message = message;
@@ -38,7 +38,7 @@ class ErrorReporter final : public DiagnosticSink {
 
  private:
   ReportWriter& report;
-  TextPositions& positions;
+  SourcePositions& positions;
   Totals& totals;
 };
 
@@ -51,7 +51,7 @@ class FileChecker {
   std::optional<std::vector<uint8_t>> Check(const std::string& text) {
     // The script ends at its first NUL, for the compiler and for the positions.
     const std::string_view script = std::string_view(text).substr(0, text.find('\0'));
-    TextPositions positions(script);
+    SourcePositions positions(script);
     ErrorReporter errors(report, positions, totals);
     CheckResult result = CheckScript(script, &errors);
     bool clean = result.compile.succeeded;
@@ -68,7 +68,7 @@ class FileChecker {
   const Totals& Counts() const { return totals; }
 
  private:
-  void AddWarning(const Warning& warning, std::string_view script, TextPositions& positions) {
+  void AddWarning(const Warning& warning, std::string_view script, SourcePositions& positions) {
     const std::string message = WarningMessage(warning, script);
     Finding finding;
     finding.error = options.warningsAreErrors;

@@ -11,6 +11,15 @@ std::string Counted(uint64_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// Lines and columns as people count them, from 1; the column in bytes.
+uint64_t LineOf(const Finding& finding) {
+  return finding.position.line + 1;
+}
+
+uint64_t ColumnOf(const Finding& finding) {
+  return finding.position.bytes + 1;
+}
+
 // "[-Wmatrix-name]" after a warning; "[-Werror=matrix-name]" after one made an error.
 std::string WarningTag(const Finding& finding) {
   if (finding.warning == nullptr) return {};
@@ -25,8 +34,8 @@ class LineReport final : public ReportWriter {
   void BeginFile(std::string_view name) override { file = name; }
 
   void Add(const Finding& finding) override {
-    const std::string line = std::to_string(finding.position.line);
-    const std::string column = std::to_string(finding.position.column);
+    const std::string line = std::to_string(LineOf(finding));
+    const std::string column = std::to_string(ColumnOf(finding));
     std::string text(file);
     text += msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ";
     text += finding.error ? "error: " : "warning: ";
@@ -82,8 +91,8 @@ class JsonReport final : public ReportWriter {
 
   void Add(const Finding& finding) override {
     Json entry = {{"severity", finding.error ? "error" : "warning"},
-                  {"line", finding.position.line},
-                  {"column", finding.position.column},
+                  {"line", LineOf(finding)},
+                  {"column", ColumnOf(finding)},
                   {"offset", finding.offset},
                   {"length", finding.length},
                   {"message", std::string(finding.message)}};

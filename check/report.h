@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "check/options.h"
-#include "check/text_position.h"
+#include "analysis/source_position.h"
 
 namespace vetrasc::check {
 
 /// One line of the report: an error of the compiler or a warning.
 struct Finding {
   bool error = true;  // a compiler error, or a warning under -Werror
-  TextPosition position;
-  size_t offset = 0;  // bytes, as the compiler and the warnings give them
+  SourcePosition position;  // counted from 0; people read lines and byte columns from 1
+  size_t offset = 0;        // bytes, as the compiler and the warnings give them
   size_t length = 0;
   std::string_view message;
   const char* warning = nullptr;  // the warning's name; null for a compiler error

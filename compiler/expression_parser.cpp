@@ -175,7 +175,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
   }
   if (!NextToken()) {
     abandoned = true;
-    return FailAt(lexer.TokenLine(), "Unexpected end of script");
+    return FailAfterToken("Unexpected end of script");
   }
   ++nestingDepth;
   const NodeId node = (this->*parse)();

@@ -65,6 +65,7 @@ void Lexer::Reset(std::string_view text, SyntaxObserver* comments) {
   tokenKind = TokenKind::Invalid;
   line = 0;
   tokenLine = 0;
+  tokenEnd = 0;
 }
 
 bool Lexer::ReadChar(char& c) {
@@ -90,6 +91,7 @@ bool Lexer::NextToken() {
   const size_t length = CollectToken(tokenClass, cursor, end, tokenText);
   tokenLength = static_cast<size_t>(cursor - tokenStart);
   tokenLine = line;
+  tokenEnd = static_cast<size_t>(cursor - start);
   tokenKind = KindOf(tokenClass, tokenText, length);
   return true;
 }

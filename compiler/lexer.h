@@ -38,6 +38,9 @@ class Lexer {
   int64_t CurrentLine() const { return line; }
   /// Line of the last token read; at the end of the text, that of the last one.
   int64_t TokenLine() const { return tokenLine; }
+  /// Where the last token read ends in the text, in bytes; at the end of the
+  /// text, where the last one ends.
+  size_t TokenEnd() const { return tokenEnd; }
   /// Where the current token starts in the text, in bytes.
   size_t CurrentOffset() const { return static_cast<size_t>(tokenStart - start); }
   /// The current token's length in the text, however long (not cut).
@@ -57,6 +60,7 @@ class Lexer {
   TokenKind tokenKind = TokenKind::Invalid;
   int64_t line = 0;
   int64_t tokenLine = 0;
+  size_t tokenEnd = 0;
   SyntaxObserver* observer = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #ifndef VETRASC_COMPILER_REPORTER_H_
 #define VETRASC_COMPILER_REPORTER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,22 +34,21 @@ class Reporter {
   }
 
   /// Reports `message` on the current token's line; the compilation fails.
-  void Report(std::string_view message) { ReportAt(lexer.CurrentLine(), message); }
-  /// Reports `message` on `line`, at the current token; the compilation fails.
-  void ReportAt(int64_t line, std::string_view message);
-  /// Report and ReportAt that give the failed result.
+  void Report(std::string_view message);
+  /// Report that gives the failed result.
   Failure Fail(std::string_view message) {
     Report(message);
     return {};
   }
-  Failure FailAt(int64_t line, std::string_view message) {
-    ReportAt(line, message);
-    return {};
-  }
+  /// Fails with `message` just past the last token read, on its line and 0
+  /// bytes long: where the text ended while more was needed.
+  Failure FailAfterToken(std::string_view message);
 
   bool Failed() const { return failed; }
 
  private:
+  void ReportAt(int64_t line, std::string_view message, size_t offset, size_t length);
+
   const Lexer& lexer;
   DiagnosticSink* sink = nullptr;
   bool failed = false;

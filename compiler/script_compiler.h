@@ -53,9 +53,7 @@ class ScriptCompiler {
   // Diagnostics, at the current token.
   void Report(std::string_view message) { reporter.Report(message); }
   Failure Fail(std::string_view message) { return reporter.Fail(message); }
-  Failure FailAt(int64_t atLine, std::string_view message) {
-    return reporter.FailAt(atLine, message);
-  }
+  Failure FailAfterToken(std::string_view message) { return reporter.FailAfterToken(message); }
 
   // The current token, told to the observer as it comes.
   bool NextToken() {

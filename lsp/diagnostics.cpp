@@ -1,45 +1,59 @@
 #include "lsp/diagnostics.h"
 
-#include "analysis/warnings.h"
-#include "vetrasc/compiler.h"
+#include <string>
 
 namespace vetrasc::lsp {
 namespace {
 
 enum Severity : int { kError = 1, kWarning = 2 };
 
-using DiagnosticSource = void (*)(const DiagnosticContext& context, Json& diagnostics);
+using DiagnosticSource = void (*)(const DiagnosticContext& context,
+                                  CollectedDiagnostics& diagnostics);
 
-// The range of the token the compiler stood on, on the line it printed.
-Range CompilerRange(const DiagnosticContext& context, const Diagnostic& diagnostic) {
-  const Range range = context.lines.ToRange(diagnostic.offset, diagnostic.length, context.encoding);
-  if (static_cast<int64_t>(range.start.line) == diagnostic.line) return range;
-  // A diagnostic reported away from its token: the start of its line.
-  const size_t lineStart =
-      context.lines.ToOffset({static_cast<uint64_t>(diagnostic.line), 0}, context.encoding);
-  return context.lines.ToRange(lineStart, 0, context.encoding);
-}
+// Keeps the compiler's diagnostics that can be published, as they come, and
+// counts the rest.
+class PublishableErrors final : public DiagnosticSink {
+ public:
+  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
+    if (kept.size() == kMaxPublishedDiagnostics) {
+      ++omitted;
+      return;
+    }
+    kept.push_back({line, std::string(message), offset, length});
+  }
 
-void CompilerErrors(const DiagnosticContext& context, Json& diagnostics) {
-  for (const Diagnostic& diagnostic : context.check.compile.diagnostics) {
-    if (diagnostics.size() == kMaxPublishedDiagnostics) return;
-    diagnostics.push_back({{"range", RangeJson(CompilerRange(context, diagnostic))},
-                           {"severity", kError},
-                           {"source", "vetrasc"},
-                           {"message", diagnostic.message}});
+  std::vector<Diagnostic> kept;
+  uint64_t omitted = 0;
+};
+
+// Each over the token the compiler stood on; there are never more than can
+// be published.
+void CompilerErrors(const DiagnosticContext& context, CollectedDiagnostics& diagnostics) {
+  for (const Diagnostic& diagnostic : context.errors) {
+    const Range range = context.lines.ToRange(diagnostic.offset, diagnostic.length, context.encoding);
+    diagnostics.published.push_back({{"range", RangeJson(range)},
+                                     {"severity", kError},
+                                     {"source", "vetrasc"},
+                                     {"message", diagnostic.message}});
   }
 }
 
-// vetrasc-check's warnings, each named by its code.
-void Warnings(const DiagnosticContext& context, Json& diagnostics) {
-  for (const Warning& warning : context.check.warnings) {
-    if (diagnostics.size() == kMaxPublishedDiagnostics) return;
+// vetrasc-check's warnings, each named by its code, as many as there is room
+// for; the rest are counted, not worded.
+void Warnings(const DiagnosticContext& context, CollectedDiagnostics& diagnostics) {
+  const std::vector<Warning>& warnings = context.check.warnings;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    if (diagnostics.published.size() >= kMaxPublishedDiagnostics) {
+      diagnostics.omitted += warnings.size() - i;
+      return;
+    }
+    const Warning& warning = warnings[i];
     const Range range = context.lines.ToRange(warning.offset, warning.length, context.encoding);
-    diagnostics.push_back({{"range", RangeJson(range)},
-                           {"severity", kWarning},
-                           {"code", InfoOf(warning.kind).name},
-                           {"source", "vetrasc"},
-                           {"message", WarningMessage(warning, context.text)}});
+    diagnostics.published.push_back({{"range", RangeJson(range)},
+                                     {"severity", kWarning},
+                                     {"code", InfoOf(warning.kind).name},
+                                     {"source", "vetrasc"},
+                                     {"message", WarningMessage(warning, context.text)}});
   }
 }
 
@@ -51,12 +65,13 @@ constexpr DiagnosticSource kDiagnosticSources[] = {
 
 }  // namespace
 
-Json CollectDiagnostics(std::string_view text, PositionEncoding encoding) {
+CollectedDiagnostics CollectDiagnostics(std::string_view text, PositionEncoding encoding) {
   const LineIndex lines(text);
   // One compilation gives the errors and the warnings.
-  const CheckResult check = CheckScript(text);
-  const DiagnosticContext context{text, lines, encoding, check};
-  Json diagnostics = Json::array();
+  PublishableErrors errors;
+  const CheckResult check = CheckScript(text, &errors);
+  const DiagnosticContext context{text, lines, encoding, errors.kept, check};
+  CollectedDiagnostics diagnostics{Json::array(), errors.omitted};
   for (const DiagnosticSource source : kDiagnosticSources) source(context, diagnostics);
   return diagnostics;
 }

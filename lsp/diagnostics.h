@@ -4,11 +4,14 @@
 #define VETRASC_LSP_DIAGNOSTICS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "analysis/warnings.h"
 #include "lsp/protocol.h"
 #include "lsp/text_positions.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc::lsp {
 
@@ -21,12 +24,18 @@ struct DiagnosticContext {
   std::string_view text;
   const LineIndex& lines;
   PositionEncoding encoding;
-  const CheckResult& check;  // the compiler's diagnostics and the warnings
+  const std::vector<Diagnostic>& errors;  // the compiler's first, as many as can be published
+  const CheckResult& check;               // the warnings
 };
 
-/// The protocol's Diagnostic objects for `text`, at most
-/// kMaxPublishedDiagnostics of them.
-Json CollectDiagnostics(std::string_view text, PositionEncoding encoding);
+struct CollectedDiagnostics {
+  Json published;         // the protocol's Diagnostic objects, at most kMaxPublishedDiagnostics
+  uint64_t omitted = 0;   // those left out for the limit
+};
+
+/// The diagnostics of `text`. Only those published are kept, so that the
+/// millions of a script far past the size limit cost no memory.
+CollectedDiagnostics CollectDiagnostics(std::string_view text, PositionEncoding encoding);
 
 }  // namespace vetrasc::lsp
 

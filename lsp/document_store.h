@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "lsp/text_changes.h"
 #include "lsp/text_positions.h"
 
 namespace vetrasc::lsp {
@@ -23,13 +23,6 @@ struct Document {
   int64_t version = 0;
 };
 
-/// One edit: the text between the range's ends replaced, or the whole text
-/// when there is no range.
-struct TextChange {
-  std::optional<Range> range;
-  std::string text;
-};
-
 enum class ChangeResult {
   Applied,
   NotOpen,   // no such document; nothing changed
@@ -41,7 +34,8 @@ class DocumentStore {
   /// Opens `uri`, or replaces what it held; false, leaving `uri` closed, when
   /// the text passes kMaxDocumentBytes.
   bool Open(const std::string& uri, std::string text, int64_t version);
-  /// Applies `changes` in order, with positions counted in `encoding`.
+  /// Applies `changes` in order, with positions counted in `encoding`, in
+  /// time linear in the text and the changes.
   ChangeResult Change(const std::string& uri, int64_t version, std::vector<TextChange>& changes,
                       PositionEncoding encoding);
   /// False when `uri` was not open.

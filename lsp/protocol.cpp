@@ -15,6 +15,28 @@ std::optional<uint64_t> Coordinate(const Json& object, std::string_view key) {
 
 }  // namespace
 
+bool NestsDeeperThan(std::string_view json, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character, a quote perhaps
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string Serialize(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

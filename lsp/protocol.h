@@ -5,6 +5,7 @@
 #ifndef VETRASC_LSP_PROTOCOL_H_
 #define VETRASC_LSP_PROTOCOL_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,6 +26,14 @@ enum ErrorCode : int {
   kInternalError = -32603,
   kServerNotInitialized = -32002,
 };
+
+// Real messages nest a few levels (initialize's capabilities about ten); a
+// deeper one is refused before the parser spends memory on every level.
+constexpr size_t kMaxJsonNesting = 64;
+
+/// True when the arrays and objects of the JSON text `json` nest deeper than
+/// `limit`. Looks at the brackets outside strings only, and validates nothing.
+bool NestsDeeperThan(std::string_view json, size_t limit);
 
 /// The compact text of `value`; bytes that are not UTF-8 become U+FFFD.
 std::string Serialize(const Json& value);

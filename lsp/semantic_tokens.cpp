@@ -89,12 +89,12 @@ bool Before(Position a, Position b) {
 // end of the one before.
 class TokenData {
  public:
-  explicit TokenData(const ScriptView& script) : cursor(script.text, script.encoding) {}
+  explicit TokenData(const ScriptView& script) : lines(script.text), encoding(script.encoding) {}
 
   bool Full() const { return data.size() >= 5 * kMaxSemanticTokens; }
 
   void Add(TextSpan span, Classified classified) {
-    const Range range = cursor.ToRange(span.offset, span.length);
+    const Range range = lines.ToRange(span.offset, span.length, encoding);
     if (Before(range.start, end)) return;  // another byte of a character already given
     const uint64_t deltaLine = range.start.line - previous.line;
     data.insert(
@@ -109,7 +109,8 @@ class TokenData {
   std::vector<uint64_t> Take() { return std::move(data); }
 
  private:
-  PositionCursor cursor;
+  LineIndex lines;
+  PositionEncoding encoding;
   std::vector<uint64_t> data;
   Position previous;
   Position end;

@@ -125,6 +125,10 @@ void Server::HandleFrame(const Frame& frame) {
 
 void Server::HandleMessage(std::string_view body) {
   if (state == State::Exited) return;
+  if (NestsDeeperThan(body, kMaxJsonNesting)) {
+    return SendError(nullptr, kParseError,
+                     "Message nests deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+  }
   const Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) return SendError(nullptr, kParseError, "Message is not valid JSON");
   const Json* id = Member(message, "id");
@@ -260,13 +264,20 @@ void Server::DidClose(const Json& params) {
 // The document's diagnostics, or an empty list for a document gone.
 void Server::Publish(const std::string& uri, const Document* document) {
   Json params = {{"uri", uri}};
+  uint64_t omitted = 0;
   if (document == nullptr) {
     params["diagnostics"] = Json::array();
   } else {
+    CollectedDiagnostics diagnostics = CollectDiagnostics(document->text, encoding);
     params["version"] = document->version;
-    params["diagnostics"] = CollectDiagnostics(document->text, encoding);
+    params["diagnostics"] = std::move(diagnostics.published);
+    omitted = diagnostics.omitted;
   }
   SendNotification("textDocument/publishDiagnostics", std::move(params));
+  if (omitted != 0) {
+    LogWarning(uri + " has " + std::to_string(omitted) + " more diagnostics than the " +
+               std::to_string(kMaxPublishedDiagnostics) + " shown");
+  }
 }
 
 Reply Server::About(const Json& params, bool positioned, Feature feature) {

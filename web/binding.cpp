@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/source_position.h"
 #include "format/compiled_file_reader.h"
 #include "format/compiled_format.h"
 #include "format/lister.h"
@@ -38,14 +39,27 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string DiagnosticsJson(const std::vector<Diagnostic>& diagnostics) {
+// {"line": L, "character": C}, the column in UTF-16 units as JavaScript
+// strings count them.
+std::string PositionJson(const SourcePosition& position) {
+  return "{\"line\":" + to_string(position.line) + ",\"character\":" +
+         to_string(position.utf16) + "}";
+}
+
+// Each with the compiler's line, its message and its bytes, and where it is
+// in the text as the language server and vetrasc-check place it.
+std::string DiagnosticsJson(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
+  SourcePositions positions(text);
   std::string out = "[";
   for (const Diagnostic& diagnostic : diagnostics) {
+    const SourceRange range = positions.Span(diagnostic.offset, diagnostic.length);
     if (out.size() > 1) out += ",";
     out += "{\"line\":" + to_string(diagnostic.line) +
            ",\"message\":" + Quoted(diagnostic.message) +
            ",\"offset\":" + to_string(diagnostic.offset) +
-           ",\"length\":" + to_string(diagnostic.length) + "}";
+           ",\"length\":" + to_string(diagnostic.length) +
+           ",\"range\":{\"start\":" + PositionJson(range.start) +
+           ",\"end\":" + PositionJson(range.end) + "}}";
   }
   return out + "]";
 }
@@ -123,7 +137,7 @@ std::string ResultJson(std::string_view text, std::string_view name) {
   const std::string listing =
       result.succeeded ? FormatListing(name, result.bytes, text, result) : "";
   return std::string("{\"succeeded\":") + (result.succeeded ? "true" : "false") +
-         ",\"diagnostics\":" + DiagnosticsJson(result.diagnostics) +
+         ",\"diagnostics\":" + DiagnosticsJson(text, result.diagnostics) +
          ",\"bytes\":" + BytesJson(result.bytes) + ",\"listing\":" + Quoted(listing) +
          ",\"fields\":" + FieldsJson(result.bytes) + "}";
 }

@@ -59,38 +59,17 @@ const vetrascEditor = (() => {
   }
 
   // ---------------------------------------------------------------------------
-  // Diagnostics in the text: the compiler counts UTF-8 bytes, the page UTF-16
-  // units.
-
-  function utf8Length(codePoint) {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
-  }
-
-  // The string index of each byte offset in `offsets`, sorted ascending.
-  function indexesOfByteOffsets(text, offsets) {
-    const indexes = [];
-    let index = 0;
-    let bytes = 0;
-    for (const offset of offsets) {
-      while (bytes < offset && index < text.length) {
-        const codePoint = text.codePointAt(index);
-        bytes += utf8Length(codePoint);
-        index += codePoint > 0xFFFF ? 2 : 1;
-      }
-      indexes.push(index);
-    }
-    return indexes;
-  }
+  // Diagnostics in the text: each comes with its range as the library places
+  // it for vetrasc-check and the language server too, a line and a column in
+  // UTF-16 units. A textarea's value holds only line feeds (the browser turns
+  // "\r\n" and "\r" into them), so its lines are the library's.
 
   // Each diagnostic with start and end as string indexes.
   function placeDiagnostics(text, diagnostics) {
-    const offsets = [];
-    for (const d of diagnostics) offsets.push(d.offset, d.offset + d.length);
-    const sorted = [...new Set(offsets)].sort((a, b) => a - b);
-    const indexes = indexesOfByteOffsets(text, sorted);
-    const indexOf = new Map(sorted.map((offset, i) => [offset, indexes[i]]));
-    return diagnostics.map((d) => ({...d, start: indexOf.get(d.offset),
-                                    end: indexOf.get(d.offset + d.length)}));
+    const starts = lineStartsOf(text);
+    const indexOf = ({line, character}) =>
+      Math.min(text.length, (line < starts.length ? starts[line] : text.length) + character);
+    return diagnostics.map((d) => ({...d, start: indexOf(d.range.start), end: indexOf(d.range.end)}));
   }
 
   // ---------------------------------------------------------------------------
@@ -148,12 +127,13 @@ const vetrascEditor = (() => {
     return parts;
   }
 
-  // Messages by the zero-based line the compiler gives them, each once.
+  // Messages by the zero-based line their range starts on, each once.
   function messagesByLine(diagnostics) {
     const byLine = new Map();
     for (const d of diagnostics) {
-      if (!byLine.has(d.line)) byLine.set(d.line, []);
-      if (!byLine.get(d.line).includes(d.message)) byLine.get(d.line).push(d.message);
+      const line = d.range.start.line;
+      if (!byLine.has(line)) byLine.set(line, []);
+      if (!byLine.get(line).includes(d.message)) byLine.get(line).push(d.message);
     }
     return byLine;
   }

@@ -2,12 +2,15 @@
 // module's loader. Once the module has loaded:
 //
 //   vetrasc.compile(text[, name]) -> {succeeded, diagnostics: [{line, message,
-//       offset, length}], bytes: Uint8Array, listing, fields: [{offset, size,
-//       name, value}]}
+//       offset, length, range: {start: {line, character}, end}}],
+//       bytes: Uint8Array, listing, fields: [{offset, size, name, value}]}
 //   vetrasc.version -> "MAJOR.MINOR"
 //
-// Lines are zero-based as the tool prints them; offsets and lengths count the
-// UTF-8 bytes of the text; the listing is headed by name ("script.kvb").
+// A diagnostic's line is zero-based as the tool prints it; its offset and
+// length count the UTF-8 bytes of the text; its range is where vetrasc-check
+// and the language server place it: zero-based lines that end at "\r\n",
+// "\n" or a lone "\r", and characters in UTF-16 units, as JavaScript strings
+// count them. The listing is headed by name ("script.kvb").
 // In a page or a worker the interface is the global `vetrasc`, set when the
 // promise `vetrascReady` resolves; under Node.js, require() returns that
 // promise.

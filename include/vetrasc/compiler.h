@@ -20,7 +20,8 @@ struct Diagnostic {
   int64_t line = 0;     // zero-based, exactly as printed after "Line "
   std::string message;  // exactly as printed after "Line N: "
   size_t offset = 0;    // byte offset in the text of the token the compiler stood on
-  size_t length = 0;    // its byte length (0 for a diagnostic at the end of the text)
+  size_t length = 0;    // its byte length; 0 at the end of the text, and for "Unexpected
+                        // end of script", which stands just past the last token
 };
 
 /// Where one statement of the body is in the text and in the code.

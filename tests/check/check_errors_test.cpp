@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/source_position.h"
 #include "gtest/gtest.h"
 #include "tests/support/corpus_scripts.h"
 #include "tests/support/file_contents.h"
@@ -22,7 +23,7 @@ std::string ReadWhole(const std::filesystem::path& path) {
 // One line of vetrasc's output, "Line N: message", as vetrasc-check prints it.
 struct PrintedError {
   int64_t line;
-  size_t column;
+  uint64_t column;
   std::string message;
   bool operator==(const PrintedError&) const = default;
 };
@@ -31,30 +32,20 @@ std::ostream& operator<<(std::ostream& os, const PrintedError& e) {
   return os << e.line << ":" << e.column << ": " << e.message;
 }
 
-// The column of a diagnostic: that of its offset on its line, or just past
-// the line's last byte when the compiler reports the end of the text on the
-// line of the last token.
-size_t ColumnOf(const std::string& text, const Diagnostic& d) {
-  size_t start = 0;
-  for (int64_t line = 0; line < d.line; ++line) start = text.find('\n', start) + 1;
-  size_t end = text.find('\n', start);
-  if (end == std::string::npos) end = text.size();
-  if (d.offset <= end) return d.offset - start + 1;
-  if (end > start && text[end - 1] == '\r') --end;
-  return end - start + 1;
-}
-
 std::vector<PrintedError> ExpectedErrors(const std::string& text, const std::string& vetrascOut) {
-  const CompileResult compiled = Compile(text.substr(0, text.find('\0')));
+  const std::string script = text.substr(0, text.find('\0'));
+  const CompileResult compiled = Compile(script);
+  SourcePositions positions(script);
   std::vector<PrintedError> errors;
   std::istringstream lines(vetrascOut);
   size_t i = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("Line ", 0) != 0) continue;
     const size_t colon = line.find(": ");
-    const Diagnostic& d = compiled.diagnostics.at(i++);
-    errors.push_back(
-        {std::stoll(line.substr(5, colon - 5)) + 1, ColumnOf(text, d), line.substr(colon + 2)});
+    const SourcePosition at = positions.At(compiled.diagnostics.at(i++).offset);
+    // Lines end at line feeds for both here; the position counts from 1.
+    EXPECT_EQ(std::stoll(line.substr(5, colon - 5)), static_cast<int64_t>(at.line));
+    errors.push_back({static_cast<int64_t>(at.line) + 1, at.bytes + 1, line.substr(colon + 2)});
   }
   EXPECT_EQ(i, compiled.diagnostics.size());
   return errors;
@@ -76,8 +67,9 @@ std::vector<PrintedError> PrintedErrors(const std::string& out, const std::strin
 }
 
 // vetrasc prints "Line N: message"; vetrasc-check the same messages in the
-// same order, on line N + 1, at the column of the compiler's offset, and with
-// -o writes the same file, or none when vetrasc writes none.
+// same order, each at its offset's position counted from 1 (on line N + 1,
+// as the corpus has no lone carriage return), and with -o writes the same
+// file, or none when vetrasc writes none.
 TEST(CheckErrorsTest, ErrorsAndOutputAreTheCompilers) {
   ScopedTempDir dir;
   for (const std::filesystem::path& path : CorpusScripts()) {

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
          Lines({"s.txt:6:1: error: Invalid variable found", "s.txt:6:1: error: Invalid token",
                 "s.txt:6:1: error: Expected semicolon at end of line",
                 "3 errors, 0 warnings in 1 file"})},
-        // The compiler reports the end of the text on the last token's line.
+        // The text ends inside an expression: just past the last token.
         {"EndsAfterMinus", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = -\n\n",
          Lines({"s.txt:5:10: error: Unexpected end of script", "1 error, 0 warnings in 1 file"})},
         {"EndsWithoutEndScript", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nx",

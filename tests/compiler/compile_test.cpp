@@ -37,8 +37,9 @@ std::vector<Pointed> PointedDiagnostics(std::string_view text) {
     EXPECT_LE(diagnostic.offset + diagnostic.length, text.size());
     pointed.push_back({diagnostic.line, diagnostic.message,
                        std::string(text.substr(diagnostic.offset, diagnostic.length))});
-    // A diagnostic at the end of the text has no length.
-    if (diagnostic.length == 0) {
+    // A diagnostic of no length is at the end of the text, or just past the
+    // last token when the text ends inside an expression.
+    if (diagnostic.length == 0 && diagnostic.message != "Unexpected end of script") {
       EXPECT_EQ(diagnostic.offset, text.size());
     }
   }
@@ -75,6 +76,29 @@ TEST(CompileTest, DiagnosticsPointAtTheirToken) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(PointedDiagnostics(row.text), row.diagnostics);
+  }
+}
+
+// The end of the text inside an expression is reported where the operand is
+// missing: past the last token, not past the blank lines and comments after it.
+TEST(CompileTest, EndInsideAnExpressionStandsPastTheLastToken) {
+  struct Row {
+    const char* name;
+    std::string body;
+    std::string before;  // the body up to the diagnostic
+  };
+  const Row rows[] = {
+      {"right after the token", "a = (", "a = ("},
+      {"blank lines and a comment after", "a = b -\n\n# c\n", "a = b -"},
+      {"a comment on its line", "a = -  # c", "a = -"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = ScriptWithoutEnd(row.body);
+    const CompileResult result = Compile(text);
+    ASSERT_EQ(result.diagnostics.size(), 1u);
+    EXPECT_EQ(result.diagnostics[0].offset, text.size() - row.body.size() + row.before.size());
+    EXPECT_EQ(result.diagnostics[0].length, 0u);
   }
 }
 

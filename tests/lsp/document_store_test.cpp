@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "tests/lsp/random_edits.h"
+
 namespace vetrasc::lsp {
 namespace {
 
@@ -54,6 +59,65 @@ TEST(DocumentStoreTest, AppliesChangesInOrder) {
     EXPECT_EQ(store.Change(kUri, 2, changes, c.encoding), ChangeResult::Applied) << c.name;
     EXPECT_EQ(store.Find(kUri)->text, c.text) << c.name;
     EXPECT_EQ(store.Find(kUri)->version, 2) << c.name;
+  }
+}
+
+// Lines end at "\r\n", "\n" and a lone "\r", and a batch's later changes
+// see the line ends its earlier ones made or joined.
+TEST(DocumentStoreTest, LoneCarriageReturnsEndLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<TextChange> changes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a statement on the fifth line",
+       "UserParams a;\rInput UV;\rOutput TexCoord2;\rBeginScript\rMat30 = a;\rEndScript\r",
+       {{Range{{4, 8}, {4, 9}}, "b"}},
+       "UserParams a;\rInput UV;\rOutput TexCoord2;\rBeginScript\rMat30 = b;\rEndScript\r"},
+      {"past the only line end and the last line", "\r", {{Range{{0, 2}, {3, 0}}, ""}}, ""},
+      {"a line feed put after a lone \r makes one line end",
+       "a\rb",
+       {{Range{{1, 0}, {1, 0}}, "\n"}, {Range{{1, 0}, {1, 0}}, "x"}},
+       "a\r\nxb"},
+      {"a deletion that joins \r to \n",
+       "a\r-\nb",
+       {{Range{{1, 0}, {1, 1}}, ""}, {Range{{1, 0}, {1, 0}}, "y"}},
+       "a\r\nyb"},
+      {"an insertion that ends in \r before \n",
+       "a\nb",
+       {{Range{{0, 1}, {0, 1}}, "\r"}, {Range{{1, 0}, {1, 0}}, "z"}},
+       "a\r\nzb"},
+      {"changes from the end to the start",
+       "x\ry\r\nz",
+       {{Range{{2, 0}, {2, 1}}, "3"}, {Range{{1, 0}, {1, 1}}, "2"}, {Range{{0, 0}, {0, 1}}, "1"}},
+       "1\r2\r\n3"},
+  };
+  for (const Case& c : cases) {
+    DocumentStore store;
+    store.Open(kUri, c.text, 1);
+    std::vector<TextChange> changes = c.changes;
+    EXPECT_EQ(store.Change(kUri, 2, changes, PositionEncoding::Utf16), ChangeResult::Applied)
+        << c.name;
+    EXPECT_EQ(store.Find(kUri)->text, c.expected) << c.name;
+  }
+}
+
+// Batches of random edits, over line ends of every kind and characters of
+// one to four bytes, make the text the protocol says they make.
+TEST(DocumentStoreTest, RandomBatchesMakeTheEditorsText) {
+  const std::vector<std::string> pieces = {"ab", " ", "\n", "\r", "\r\n", "\xC3\xA9",
+                                           "\xE5\xA4\xA9", "\xF0\x9F\x98\x80", ";"};
+  for (const PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8}) {
+    RandomEditor editor("", pieces, encoding, 18);
+    DocumentStore store;
+    store.Open(kUri, editor.Text(), 1);
+    for (int batch = 0; batch < 3000; ++batch) {
+      std::vector<TextChange> changes = editor.NextBatch();
+      ASSERT_EQ(store.Change(kUri, batch, changes, encoding), ChangeResult::Applied);
+      ASSERT_EQ(store.Find(kUri)->text, editor.Text()) << "batch " << batch;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lsp/message_framing.h"
+#include "lsp/protocol.h"
 #include "tests/lsp/server_process.h"
 
 namespace vetrasc::lsp {
@@ -74,8 +75,12 @@ TEST(ProtocolTest, DamagedStreams) {
       {"body over 64 MiB",
        "Content-Length: 67108865\r\n\r\n[" + std::string(67108863, ' ') + "]",
        {kParseError}},
+      // Refused before it is parsed, which would cost memory on every level.
       {"JSON nested a million deep",
        FrameMessage(std::string(1000000, '[') + std::string(1000000, ']')),
+       {kParseError}},
+      {"JSON nested as deep as allowed",
+       FrameMessage(std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']')),
        {kInvalidRequest}},
       {"positions past the end",
        Request(8, "textDocument/hover", At({4000000000, 4000000000})) +

@@ -8,6 +8,7 @@
 
 #include "lsp/diagnostics.h"
 #include "tests/lsp/lsp_session.h"
+#include "tests/lsp/random_edits.h"
 #include "vetrasc/compiler.h"
 #include "tests/support/file_contents.h"
 
@@ -62,6 +63,12 @@ TEST(ServerTest, NegotiatesPositionEncoding) {
   }
 }
 
+// One level deeper than a message may nest, and as many brackets where they
+// do not nest.
+const std::string kDeepArray = std::string(kMaxJsonNesting + 1, '[') + "]";
+const std::string kBracketsInString = "{\"jsonrpc\":\"2.0\",\"method\":\"\\\"" +
+                                      std::string(kMaxJsonNesting + 1, '[') + "\"}";
+
 TEST(ServerTest, MalformedMessages) {
   struct Case {
     const char* name;
@@ -87,6 +94,8 @@ TEST(ServerTest, MalformedMessages) {
       {"cancel", "{\"jsonrpc\":\"2.0\",\"method\":\"$/cancelRequest\",\"params\":{\"id\":1}}", 0,
        nullptr},
       {"a response", "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}", 0, nullptr},
+      {"nested too deeply", kDeepArray.c_str(), kParseError, nullptr},
+      {"brackets in a string, after an escaped quote", kBracketsInString.c_str(), 0, nullptr},
       {"hover without a position",
        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"textDocument/hover\",\"params\":{"
        "\"textDocument\":{\"uri\":\"file:///work/script.txt\"}}}",
@@ -274,6 +283,34 @@ TEST(ServerTest, ChangesRepublishAndCloseClears) {
     const std::vector<Json> logged = session.Notify("textDocument/didChange", params);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]["method"], "window/logMessage");
+  }
+}
+
+// Random edits to a script whose lines end in every way give, after each
+// didChange, the diagnostics and tokens that opening the text they make gives.
+TEST(ServerTest, RandomEditsPublishWhatAFreshOpenDoes) {
+  const std::vector<std::string> pieces = {
+      "Mat00 = a", " + ", "(", ")", ";", "Time", "a", "\n", "\r", "\r\n", "# c",
+      "\xC3\xA9", "\xF0\x9F\x98\x80", "EndScript"};
+  const std::string first =
+      "UserParams a;\rInput UV;\r\nOutput TexCoord2;\nBeginScript\rMat30 = a;\rEndScript\r";
+  RandomEditor editor(first, pieces, PositionEncoding::Utf16, 17);
+  LspSession edited;
+  edited.Initialize();
+  edited.Open(first);
+  for (int version = 2; version < 400; ++version) {
+    const Json change = {{"textDocument", {{"uri", kUri}, {"version", version}}},
+                         {"contentChanges", ContentChanges(editor.NextBatch())}};
+    const Json published =
+        PublishedDiagnostics(edited.Notify("textDocument/didChange", change));
+    LspSession fresh;
+    fresh.Initialize();
+    ASSERT_EQ(published, fresh.Open(editor.Text())) << "version " << version;
+    // The tokens show the whole text, the diagnostics only what is wrong.
+    const Json document = {{"textDocument", {{"uri", kUri}}}};
+    ASSERT_EQ(edited.Request("textDocument/semanticTokens/full", document),
+              fresh.Request("textDocument/semanticTokens/full", document))
+        << "version " << version;
   }
 }
 

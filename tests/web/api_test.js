@@ -1,7 +1,7 @@
 // window.vetrasc in Chromium, and vetrasc.js under Node.js, against the native
 // tool: the same bytes and the same diagnostics for every example and for a
-// table of failing scripts, and offsets that name the token in the text's
-// UTF-8 bytes.
+// table of failing scripts, offsets that name the token in the text's UTF-8
+// bytes, and ranges that start there.
 "use strict";
 
 const fs = require("node:fs");
@@ -31,6 +31,8 @@ const kFailingScripts = [
   ["after a character of four bytes", body("# \u{1F600}\nfoo;"), "foo"],
   ["a NUL ends the text", body("Mat00 = a;\0 EndScript"), ""],
   ["line feeds after carriage returns", body("Mat00 = a;\r\nMat01 = ;").replace(/\n/g, "\r\n"), ";"],
+  ["lone carriage returns", body("Mat00 = a;\rMat01 = ;").replace(/\n/g, "\r"), ";"],
+  ["the end after blank lines and a comment", kHeader + "Mat00 = a -\n\n# c\n", ""],
 ];
 
 // Runs vetrasc.compile in the page; the bytes come back as a plain array.
@@ -39,6 +41,18 @@ function compileInPage(page, text) {
     const result = window.vetrasc.compile(script);
     return {...result, bytes: Array.from(result.bytes)};
   }, text);
+}
+
+// The string index of a range's {line, character}, lines ending at "\r\n",
+// "\n" or "\r".
+function indexOfPosition(text, {line, character}) {
+  const starts = [0, ...Array.from(text.matchAll(/\r\n|\r|\n/g), (m) => m.index + m[0].length)];
+  return starts[line] + character;
+}
+
+// The string index of the character that starts at a UTF-8 byte offset.
+function indexOfByte(text, offset) {
+  return Buffer.from(text, "utf8").subarray(0, offset).toString("utf8").length;
 }
 
 // The UTF-8 bytes of the text at [offset, offset + length), one char per byte.
@@ -77,6 +91,8 @@ const cases = [
         assert.equal(result.listing, "");
         const first = result.diagnostics[0];
         assert.equal(bytesAt(text, first.offset, first.length), token);
+        // The range starts where the offset does, in the string's own units.
+        assert.equal(indexOfPosition(text, first.range.start), indexOfByte(text, first.offset));
       } catch (error) {
         throw new Error(`${name}: ${error.message}`);
       }
