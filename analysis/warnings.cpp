@@ -15,6 +15,9 @@
 #include <string>
 #include <utility>
 
+#include "analysis/diagnostic_presenter.h"
+#include "analysis/observer_pair.h"
+#include "analysis/quoted.h"
 #include "compiler/lexer.h"
 #include "compiler/syntax_observer.h"
 #include "format/compiled_file_reader.h"
@@ -102,7 +105,8 @@ class WarningFinder final : public SyntaxObserver {
     }
   }
 
-  void AfterComparison(TokenKind comparison, TokenKind additive, TextSpan token) override {
+  void AfterComparison(TokenKind comparison, TokenKind additive, TextSpan token,
+                       const ComparisonGrouping&) override {
     Add(WarningKind::ComparisonPrecedence, token, static_cast<uint32_t>(comparison),
         static_cast<uint32_t>(additive));
   }
@@ -198,14 +202,14 @@ class WarningFinder final : public SyntaxObserver {
   bool assigned = false;
 };
 
-// Remembers where the first diagnostic is and passes every one on.
-class FirstDiagnostic final : public DiagnosticSink {
+// Remembers where the first compiler message is and passes every one on.
+class FirstDiagnostic final : public ShownDiagnosticSink {
  public:
-  explicit FirstDiagnostic(DiagnosticSink* sink) : next(sink) {}
+  explicit FirstDiagnostic(ShownDiagnosticSink* sink) : next(sink) {}
 
-  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
-    Note(offset);
-    next->Report(line, message, offset, length);
+  void Show(const ShownDiagnostic& diagnostic) override {
+    if (diagnostic.fromCompiler) Note(diagnostic.token.offset);
+    next->Show(diagnostic);
   }
 
   void Note(size_t offset) {
@@ -221,14 +225,10 @@ class FirstDiagnostic final : public DiagnosticSink {
   }
 
  private:
-  DiagnosticSink* next;
+  ShownDiagnosticSink* next;
   bool seen = false;
   size_t first = 0;
 };
-
-std::string Quoted(std::string_view text) {
-  return "'" + Printable(text) + "'";
-}
 
 std::string BuiltinRegisterName(uint32_t reg) {
   return RegisterName(CompiledFile{}, static_cast<uint8_t>(reg));
@@ -288,17 +288,24 @@ std::optional<WarningKind> FindWarning(std::string_view name) {
   return std::nullopt;
 }
 
-CheckResult CheckScript(std::string_view text, DiagnosticSink* errors) {
+CheckResult CheckScript(std::string_view text, ShownDiagnosticSink* errors) {
   text = text.substr(0, text.find('\0'));
   WarningFinder finder(text);
   FirstDiagnostic first(errors);
   CompileOptions options;
-  options.diagnostics = errors != nullptr ? &first : nullptr;
   options.sourceMap = false;
   options.syntax = &finder;
   CheckResult result;
-  result.compile = Compile(text, options);
-  if (!result.compile.diagnostics.empty()) first.Note(result.compile.diagnostics[0].offset);
+  if (errors == nullptr) {
+    result.compile = Compile(text, options);
+    if (!result.compile.diagnostics.empty()) first.Note(result.compile.diagnostics[0].offset);
+  } else {
+    DiagnosticPresenter presenter(text, first);
+    ObserverPair both(finder, presenter);
+    options.diagnostics = &presenter;
+    options.syntax = &both;
+    result.compile = Compile(text, options);
+  }
   result.warnings = finder.Finish(result.compile);
   first.DropFrom(result.warnings);
   return result;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/shown_diagnostics.h"
 #include "compiler/compile.h"
 
 namespace vetrasc {
@@ -78,11 +79,12 @@ struct CheckResult {
 };
 
 /// Compiles `text` (which ends at its first NUL) and finds its warnings. The
-/// compiler's diagnostics go to `errors` as they are reported, or, when it is
-/// null, into result.compile.diagnostics. A script that fails keeps only the
-/// warnings before its first diagnostic, and none of those that need the
-/// whole body (unused-parameter, near-limit).
-CheckResult CheckScript(std::string_view text, DiagnosticSink* errors = nullptr);
+/// compiler's diagnostics are shown to `errors` as they are reported
+/// (shown_diagnostics.h), or, when it is null, go into
+/// result.compile.diagnostics as Compile gives them. A script that fails
+/// keeps only the warnings before its first diagnostic, and none of those
+/// that need the whole body (unused-parameter, near-limit).
+CheckResult CheckScript(std::string_view text, ShownDiagnosticSink* errors = nullptr);
 
 /// The message of `warning` about `text`, the text CheckScript was given.
 std::string WarningMessage(const Warning& warning, std::string_view text);

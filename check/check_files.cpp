@@ -19,21 +19,25 @@
 namespace vetrasc::check {
 namespace {
 
-// Passes each compiler diagnostic to the report as an error the moment it
-// comes: a script past the size limit has one per byte that does not fit.
-class ErrorReporter final : public DiagnosticSink {
+// Passes each compiler message and hint to the report the moment it comes: a
+// script past the size limit has one message per byte that does not fit.
+class ErrorReporter final : public ShownDiagnosticSink {
  public:
   ErrorReporter(ReportWriter& writer, SourcePositions& places, Totals& counts)
       : report(writer), positions(places), totals(counts) {}
 
-  void Report(int64_t, std::string_view message, size_t offset, size_t length) override {
+  void Show(const ShownDiagnostic& diagnostic) override {
     Finding finding;
-    finding.position = positions.At(offset);
-    finding.offset = offset;
-    finding.length = length;
-    finding.message = message;
+    finding.note = diagnostic.role == DiagnosticRole::Note;
+    finding.compiler = diagnostic.fromCompiler;
+    finding.position = positions.At(diagnostic.token.offset);
+    finding.shown = positions.At(diagnostic.shown.offset);
+    finding.offset = diagnostic.token.offset;
+    finding.length = diagnostic.token.length;
+    finding.message = diagnostic.message;
+    finding.replacement = diagnostic.replacement;
     report.Add(finding);
-    ++totals.errors;
+    if (!finding.note) ++totals.errors;
   }
 
  private:
@@ -72,7 +76,9 @@ class FileChecker {
     const std::string message = WarningMessage(warning, script);
     Finding finding;
     finding.error = options.warningsAreErrors;
+    finding.compiler = false;
     finding.position = positions.At(warning.offset);
+    finding.shown = finding.position;
     finding.offset = warning.offset;
     finding.length = warning.length;
     finding.message = message;

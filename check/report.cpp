@@ -12,12 +12,17 @@ std::string Counted(uint64_t count, const char* noun) {
 }
 
 // Lines and columns as people count them, from 1; the column in bytes.
-uint64_t LineOf(const Finding& finding) {
-  return finding.position.line + 1;
+uint64_t LineOf(const SourcePosition& position) {
+  return position.line + 1;
 }
 
-uint64_t ColumnOf(const Finding& finding) {
-  return finding.position.bytes + 1;
+uint64_t ColumnOf(const SourcePosition& position) {
+  return position.bytes + 1;
+}
+
+const char* SeverityOf(const Finding& finding) {
+  if (finding.note) return "note";
+  return finding.error ? "error" : "warning";
 }
 
 // "[-Wmatrix-name]" after a warning; "[-Werror=matrix-name]" after one made an error.
@@ -34,11 +39,12 @@ class LineReport final : public ReportWriter {
   void BeginFile(std::string_view name) override { file = name; }
 
   void Add(const Finding& finding) override {
-    const std::string line = std::to_string(LineOf(finding));
-    const std::string column = std::to_string(ColumnOf(finding));
+    const std::string line = std::to_string(LineOf(finding.shown));
+    const std::string column = std::to_string(ColumnOf(finding.shown));
     std::string text(file);
     text += msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ";
-    text += finding.error ? "error: " : "warning: ";
+    text += SeverityOf(finding);
+    text += ": ";
     text += finding.message;
     text += WarningTag(finding);
     text += '\n';
@@ -75,7 +81,7 @@ std::string Dump(const Json& value) {
 // findings costs no more memory than one:
 //   {"files":[
 //   {"file":"a.txt","diagnostics":[
-//   {"severity":"error",...}
+//   {"severity":"error","role":"error",...}
 //   ]}
 //   ],"errors":1,"warnings":0,"filesChecked":1}
 class JsonReport final : public ReportWriter {
@@ -90,13 +96,18 @@ class JsonReport final : public ReportWriter {
   }
 
   void Add(const Finding& finding) override {
-    Json entry = {{"severity", finding.error ? "error" : "warning"},
-                  {"line", LineOf(finding)},
-                  {"column", ColumnOf(finding)},
+    // A compiler message is an error, whatever its role; a hint is a note.
+    Json entry = {{"severity", finding.compiler ? "error" : SeverityOf(finding)}};
+    if (finding.warning == nullptr) entry["role"] = finding.note ? "note" : "error";
+    entry.update({{"line", LineOf(finding.position)},
+                  {"column", ColumnOf(finding.position)},
                   {"offset", finding.offset},
                   {"length", finding.length},
-                  {"message", std::string(finding.message)}};
+                  {"shownLine", LineOf(finding.shown)},
+                  {"shownColumn", ColumnOf(finding.shown)},
+                  {"message", std::string(finding.message)}});
     if (finding.warning != nullptr) entry["warning"] = finding.warning;
+    if (!finding.replacement.empty()) entry["replacement"] = std::string(finding.replacement);
     Write((firstFinding ? "\n" : ",\n") + Dump(entry));
     firstFinding = false;
   }

@@ -8,24 +8,30 @@
 #include <memory>
 #include <string_view>
 
-#include "check/options.h"
 #include "analysis/source_position.h"
+#include "check/options.h"
 
 namespace vetrasc::check {
 
-/// One line of the report: an error of the compiler or a warning.
+/// One line of the report: a compiler message, a note of the checker's own
+/// that explains one, or a warning.
 struct Finding {
-  bool error = true;  // a compiler error, or a warning under -Werror
-  SourcePosition position;  // counted from 0; people read lines and byte columns from 1
+  bool error = true;     // a compiler error, or a warning under -Werror
+  bool note = false;     // a compiler message after the error it follows, or a hint: not counted
+  bool compiler = true;  // a compiler message
+  // Counted from 0; people read lines and byte columns from 1.
+  SourcePosition position;  // where the compiler stood, or what the hint or warning is about
+  SourcePosition shown;     // where it is shown: `position`, or where something is missing
   size_t offset = 0;        // bytes, as the compiler and the warnings give them
   size_t length = 0;
   std::string_view message;
-  const char* warning = nullptr;  // the warning's name; null for a compiler error
+  const char* warning = nullptr;  // the warning's name; null for the others
+  std::string_view replacement;   // a hint's suggestion for the text it is about
 };
 
 /// What the whole run found.
 struct Totals {
-  uint64_t errors = 0;  // warnings under -Werror included
+  uint64_t errors = 0;  // warnings under -Werror included, notes not
   uint64_t warnings = 0;
   uint64_t files = 0;  // scripts read and checked
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 
+#include "compiler/messages.h"
 #include "compiler/script_compiler.h"
 #include "vocabulary/name_lookup.h"
 #include "vocabulary/number_text.h"
@@ -69,7 +70,7 @@ NodeId ScriptCompiler::ParseStatement() {
   if (abandoned) return kNoNode;
   switch (CurrentKind()) {
     case TokenKind::Semicolon:
-      if (parenDepth > 0) return Fail("Unable to find matching parenthesis before end of line");
+      if (parenDepth > 0) return Fail(messages::kUnmatchedParenthesis);
       return left;
     case TokenKind::RightParen:
       if (parenDepth == 0) return Fail("Too many closing parenthesis");
@@ -107,29 +108,42 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 // left operand is carried into the node: its diagnostic already failed the
 // compilation, and parsing goes on.
 NodeId ScriptCompiler::ParseExpression(uint8_t level) {
+  const size_t start = lexer.CurrentOffset();
   NodeId left = ParseOperand(level);
+  PendingComparison pending;
   while (!abandoned) {
     const BinaryOperator* op = OperatorAt(CurrentKind(), level);
     if (op == nullptr) break;
+    const TextSpan token = CurrentSpan();
     NextToken();
+    const size_t rightStart = lexer.CurrentOffset();
     const NodeId right = ParseOperand(level);
+    if (observer != nullptr) ObserveAdditive(op->token, token, start, pending);
     if (right == kNoNode) return kNoNode;
     left = MakeNode(op->kind, 0, left, right);
     if (left == kNoNode) return kNoNode;
-    if (observer != nullptr) ObserveOperator(op->kind);
+    if (observer != nullptr) pending = ComparisonBefore(op->token, rightStart);
   }
   return left;
 }
 
-// Tells the observer of a "+" or "-" that takes the "<" or ">" just made as
-// its left operand: unparenthesised, since this level made it.
-void ScriptCompiler::ObserveOperator(NodeKind made) {
+// A "<" or ">" just made at this level, unparenthesised, whose result the
+// "+" or "-" that follows takes as its left operand; none otherwise.
+ScriptCompiler::PendingComparison ScriptCompiler::ComparisonBefore(TokenKind made,
+                                                                   size_t rightStart) const {
   const TokenKind next = CurrentKind();
-  if (made != NodeKind::Less && made != NodeKind::Greater) return;
-  if (next != TokenKind::Plus && next != TokenKind::Minus) return;
-  const TokenKind comparison =
-      made == NodeKind::Less ? TokenKind::LessSign : TokenKind::GreaterSign;
-  observer->AfterComparison(comparison, next, CurrentSpan());
+  if (made != TokenKind::LessSign && made != TokenKind::GreaterSign) return {};
+  if (next != TokenKind::Plus && next != TokenKind::Minus) return {};
+  return {made, rightStart, previousEnd};
+}
+
+// Tells the observer of the "+" or "-" at `token` that took `pending` as its
+// left operand, now that its right operand is parsed.
+void ScriptCompiler::ObserveAdditive(TokenKind additive, TextSpan token, size_t start,
+                                     const PendingComparison& pending) {
+  if (pending.comparison == TokenKind::Invalid) return;
+  observer->AfterComparison(pending.comparison, additive, token,
+                            {start, pending.rightStart, pending.end, previousEnd});
 }
 
 // An operand of `level`: the next tighter level, or past the last a primary.
@@ -153,7 +167,7 @@ NodeId ScriptCompiler::ParsePrimary() {
     case TokenKind::LeftParen:
       return ParseNested(&ScriptCompiler::ParseGroup);
     default:
-      return Fail("Invalid token found");
+      return Fail(messages::kInvalidTokenFound);
   }
 }
 
@@ -175,7 +189,7 @@ NodeId ScriptCompiler::ParseNested(NodeId (ScriptCompiler::*parse)()) {
   }
   if (!NextToken()) {
     abandoned = true;
-    return FailAfterToken("Unexpected end of script");
+    return FailAfterToken(messages::kUnexpectedEnd);
   }
   ++nestingDepth;
   const NodeId node = (this->*parse)();
@@ -213,13 +227,13 @@ NodeId ScriptCompiler::ParseName() {
     case NameKind::Unknown:
       break;
   }
-  return Fail("Invalid variable found");
+  return Fail(messages::kInvalidVariable);
 }
 
 // call := function "(" group
 NodeId ScriptCompiler::ParseCall(uint8_t function) {
   NextToken();
-  if (CurrentKind() != TokenKind::LeftParen) return Fail("Expected ( after function name");
+  if (CurrentKind() != TokenKind::LeftParen) return Fail(messages::kExpectedCallParenthesis);
   const NodeId argument = ParseNested(&ScriptCompiler::ParseGroup);
   if (argument == kNoNode) return kNoNode;
   return MakeNode(NodeKind::Call, function, kNoNode, argument);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "compiler/back_end.h"
+#include "compiler/messages.h"
 #include "compiler/script_compiler.h"
 #include "vocabulary/token_text.h"
 
@@ -39,7 +40,7 @@ bool ScriptCompiler::ParseSections() {
   // The flags depend on the whole body; patched once it is compiled.
   const uint32_t flagsOffset = buffer.BytesWritten();
   buffer.AppendU32(0);
-  if (CurrentKind() != TokenKind::BeginScript) return Fail("Expected token BeginScript");
+  if (CurrentKind() != TokenKind::BeginScript) return Fail(messages::kExpectedBeginScript);
   NextToken();
   NodeId body = kNoNode;
   if (!ParseBody(body)) return false;
@@ -54,7 +55,7 @@ bool ScriptCompiler::ParseBody(NodeId& head) {
     const size_t statementOffset = lexer.CurrentOffset();
     const NodeId statement = ParseStatement();
     if (abandoned) return false;
-    if (CurrentKind() != TokenKind::Semicolon) return Fail("Expected semicolon at end of line");
+    if (CurrentKind() != TokenKind::Semicolon) return Fail(messages::kExpectedSemicolon);
     const size_t statementLength = lexer.CurrentOffset() + lexer.CurrentLength() - statementOffset;
     const bool emitsCode = statement != kNoNode && tree[statement].kind != NodeKind::Leaf;
     if (statement != kNoNode &&
@@ -101,11 +102,11 @@ bool ScriptCompiler::AddStatementSpan(size_t offset, size_t length, NodeKind kin
 
 // params := "UserParams" { name [","] } ";"
 bool ScriptCompiler::ParseUserParams() {
-  if (CurrentKind() != TokenKind::UserParams) return Fail("Expected token ParamList");
+  if (CurrentKind() != TokenKind::UserParams) return Fail(messages::kExpectedParamList);
   NextToken();
   while (CurrentKind() != TokenKind::Semicolon) {
     if (CurrentKind() != TokenKind::Identifier) {
-      return Fail("Invalid syntax in parameter list: Proper format: ParamList Var1, Var2, ...;");
+      return Fail(messages::kParamListSyntax);
     }
     if (!AddParam(lexer.CurrentSource())) return false;
     if (observer != nullptr) observer->Parameter(lexer.CurrentSource(), CurrentSpan());
@@ -124,9 +125,9 @@ bool ScriptCompiler::ParseUserParams() {
 }
 
 bool ScriptCompiler::AddParam(std::string_view name) {
-  if (paramCount == kMaxParams) return Fail("Too many user parameters are specified");
+  if (paramCount == kMaxParams) return Fail(messages::kTooManyParams);
   if (std::find(paramNames, paramNames + paramCount, name) != paramNames + paramCount) {
-    return Fail("Two parameters have the same name");
+    return Fail(messages::kSameParamName);
   }
   paramNames[paramCount++] = name;
   return true;
@@ -135,23 +136,21 @@ bool ScriptCompiler::AddParam(std::string_view name) {
 // input := "Input" source ";"
 bool ScriptCompiler::ParseInput() {
   static constexpr DeclarationRule kInput = {TokenKind::Input, kInputSources,
-                                             "Expected token Input",
-                                             "Expected semicolon at the end of the input type"};
+                                             messages::kExpectedInput, messages::kInputSemicolon};
   return ParseDeclaration(kInput);
 }
 
 // output := "Output" form ";"
 bool ScriptCompiler::ParseOutput() {
   static constexpr DeclarationRule kOutput = {TokenKind::Output, kOutputForms,
-                                              "Expected token Output",
-                                              "Expected semicolon at the end of the output type"};
+                                              messages::kExpectedOutput, messages::kOutputSemicolon};
   return ParseDeclaration(kOutput);
 }
 
 bool ScriptCompiler::ParseDeclaration(const DeclarationRule& rule) {
   if (CurrentKind() != rule.keyword) return Fail(rule.missingKeyword);
   NextToken();
-  if (!rule.values.Contains(CurrentKind())) return Fail("Invalid input type");  // for outputs too
+  if (!rule.values.Contains(CurrentKind())) return Fail(messages::kInvalidInputType);
   const uint32_t value = rule.values.Place(CurrentKind());
   NextToken();
   if (CurrentKind() != TokenKind::Semicolon) return Fail(rule.missingSemicolon);

@@ -31,6 +31,7 @@ void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
   nestingDepth = 0;
   abandoned = false;
   leafStatementFlags = 0;
+  previousEnd = 0;
   tree.Clear();
 }
 

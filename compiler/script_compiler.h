@@ -57,6 +57,7 @@ class ScriptCompiler {
 
   // The current token, told to the observer as it comes.
   bool NextToken() {
+    if (observer != nullptr) previousEnd = lexer.CurrentOffset() + lexer.CurrentLength();
     if (!lexer.NextToken()) return false;
     if (observer != nullptr) observer->Token(CurrentKind(), CurrentSpan());
     return true;
@@ -82,7 +83,14 @@ class ScriptCompiler {
   NodeId ParseAssignment(NodeId target);
   NodeId ParseExpression(uint8_t level = 0);
   NodeId ParseOperand(uint8_t level);
-  void ObserveOperator(NodeKind made);
+  struct PendingComparison {
+    TokenKind comparison = TokenKind::Invalid;  // none
+    size_t rightStart = 0;
+    size_t end = 0;
+  };
+  PendingComparison ComparisonBefore(TokenKind made, size_t rightStart) const;
+  void ObserveAdditive(TokenKind additive, TextSpan token, size_t start,
+                       const PendingComparison& pending);
   NodeId ParsePrimary();
   NodeId ParseGroup();
   NodeId ParseNested(NodeId (ScriptCompiler::*parse)());
@@ -95,6 +103,7 @@ class ScriptCompiler {
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
   SyntaxObserver* observer = nullptr;
   TextSpan lastName;  // the last name resolved to a register, for the observer
+  size_t previousEnd = 0;  // where the token before the current one ends, for the observer
   Lexer lexer;
   Reporter reporter{lexer};
   std::string_view paramNames[kMaxParams];  // in the text, cut as the lexer cuts them

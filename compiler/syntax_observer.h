@@ -19,6 +19,17 @@ struct TextSpan {
   bool operator==(const TextSpan&) const = default;
 };
 
+/// Where a comparison stands, and the "+" or "-" that takes its result as
+/// its left operand: in a < b + c, a < b from `start` to `comparisonEnd`,
+/// b from `rightStart`, and c up to `end`. Offsets in bytes; each end is one
+/// past the last byte of its token.
+struct ComparisonGrouping {
+  size_t start = 0;
+  size_t rightStart = 0;
+  size_t comparisonEnd = 0;
+  size_t end = 0;  // where the "+" or "-"'s right operand ends, as far as it parsed
+};
+
 /// How a body statement computes.
 enum class StatementForm : uint8_t {
   Assignment,  // name "=" expression, possibly in parentheses
@@ -50,9 +61,10 @@ class SyntaxObserver {
   /// An assignment to register `target`, named by the token `name`.
   virtual void Assignment(uint8_t /*target*/, TextSpan /*name*/) {}
   /// A "+" or "-" (`additive`, at `token`) whose left operand is the
-  /// unparenthesised result of a "<" or ">" (`comparison`).
+  /// unparenthesised result of a "<" or ">" (`comparison`), told once its
+  /// right operand is parsed (or failed).
   virtual void AfterComparison(TokenKind /*comparison*/, TokenKind /*additive*/,
-                               TextSpan /*token*/) {}
+                               TextSpan /*token*/, const ComparisonGrouping& /*grouping*/) {}
   /// A body statement that parsed whole, from its first token through its ";".
   virtual void Statement(StatementForm /*form*/, TextSpan /*text*/) {}
   /// The "EndScript" that ends the body.

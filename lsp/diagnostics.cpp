@@ -8,52 +8,50 @@ namespace {
 enum Severity : int { kError = 1, kWarning = 2 };
 
 using DiagnosticSource = void (*)(const DiagnosticContext& context,
-                                  CollectedDiagnostics& diagnostics);
+                                  CollectedDiagnostics& diagnostics, size_t& room);
 
-// Keeps the compiler's diagnostics that can be published, as they come, and
-// counts the rest.
-class PublishableErrors final : public DiagnosticSink {
- public:
-  void Report(int64_t line, std::string_view message, size_t offset, size_t length) override {
-    if (kept.size() == kMaxPublishedDiagnostics) {
-      ++omitted;
-      return;
+Json RangeOf(const DiagnosticContext& context, TextSpan span) {
+  return RangeJson(context.lines.ToRange(span.offset, span.length, context.encoding));
+}
+
+// Each error where it is shown, the messages that follow it, at their own
+// tokens, as its relatedInformation; there are never more than can be
+// published.
+void CompilerErrors(const DiagnosticContext& context, CollectedDiagnostics& diagnostics,
+                    size_t& room) {
+  for (const DiagnosticGroup& group : context.errors.Groups()) {
+    Json diagnostic = {{"range", RangeOf(context, group.error.shown)},
+                       {"severity", kError},
+                       {"source", "vetrasc"},
+                       {"message", group.error.message}};
+    Json related = Json::array();
+    for (const ShownMessage& note : group.notes) {
+      related.push_back({{"location", {{"uri", context.uri}, {"range", RangeOf(context, note.shown)}}},
+                         {"message", note.message}});
     }
-    kept.push_back({line, std::string(message), offset, length});
-  }
-
-  std::vector<Diagnostic> kept;
-  uint64_t omitted = 0;
-};
-
-// Each over the token the compiler stood on; there are never more than can
-// be published.
-void CompilerErrors(const DiagnosticContext& context, CollectedDiagnostics& diagnostics) {
-  for (const Diagnostic& diagnostic : context.errors) {
-    const Range range = context.lines.ToRange(diagnostic.offset, diagnostic.length, context.encoding);
-    diagnostics.published.push_back({{"range", RangeJson(range)},
-                                     {"severity", kError},
-                                     {"source", "vetrasc"},
-                                     {"message", diagnostic.message}});
+    if (!related.empty()) diagnostic["relatedInformation"] = std::move(related);
+    diagnostics.published.push_back(std::move(diagnostic));
+    room -= 1 + group.notes.size();
   }
 }
 
 // vetrasc-check's warnings, each named by its code, as many as there is room
 // for; the rest are counted, not worded.
-void Warnings(const DiagnosticContext& context, CollectedDiagnostics& diagnostics) {
+void Warnings(const DiagnosticContext& context, CollectedDiagnostics& diagnostics, size_t& room) {
   const std::vector<Warning>& warnings = context.check.warnings;
   for (size_t i = 0; i < warnings.size(); ++i) {
-    if (diagnostics.published.size() >= kMaxPublishedDiagnostics) {
+    if (room == 0) {
       diagnostics.omitted += warnings.size() - i;
       return;
     }
+    --room;
     const Warning& warning = warnings[i];
-    const Range range = context.lines.ToRange(warning.offset, warning.length, context.encoding);
-    diagnostics.published.push_back({{"range", RangeJson(range)},
-                                     {"severity", kWarning},
-                                     {"code", InfoOf(warning.kind).name},
-                                     {"source", "vetrasc"},
-                                     {"message", WarningMessage(warning, context.text)}});
+    diagnostics.published.push_back(
+        {{"range", RangeOf(context, {warning.offset, warning.length})},
+         {"severity", kWarning},
+         {"code", InfoOf(warning.kind).name},
+         {"source", "vetrasc"},
+         {"message", WarningMessage(warning, context.text)}});
   }
 }
 
@@ -65,14 +63,16 @@ constexpr DiagnosticSource kDiagnosticSources[] = {
 
 }  // namespace
 
-CollectedDiagnostics CollectDiagnostics(std::string_view text, PositionEncoding encoding) {
+CollectedDiagnostics CollectDiagnostics(const std::string& uri, std::string_view text,
+                                        PositionEncoding encoding) {
   const LineIndex lines(text);
   // One compilation gives the errors and the warnings.
-  PublishableErrors errors;
+  DiagnosticGroups errors(kMaxPublishedDiagnostics);
   const CheckResult check = CheckScript(text, &errors);
-  const DiagnosticContext context{text, lines, encoding, errors.kept, check};
-  CollectedDiagnostics diagnostics{Json::array(), errors.omitted};
-  for (const DiagnosticSource source : kDiagnosticSources) source(context, diagnostics);
+  const DiagnosticContext context{uri, text, lines, encoding, errors, check};
+  CollectedDiagnostics diagnostics{Json::array(), errors.Omitted()};
+  size_t room = kMaxPublishedDiagnostics;
+  for (const DiagnosticSource source : kDiagnosticSources) source(context, diagnostics, room);
   return diagnostics;
 }
 

@@ -5,37 +5,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
+#include "analysis/shown_diagnostics.h"
 #include "analysis/warnings.h"
 #include "lsp/protocol.h"
 #include "lsp/text_positions.h"
-#include "vetrasc/compiler.h"
 
 namespace vetrasc::lsp {
 
 // An editor cannot show more; the compiler gives thousands only for a script
 // far past the size of a compiled file, one per byte that does not fit.
+// Notes count as much as the diagnostics they belong to.
 constexpr size_t kMaxPublishedDiagnostics = 1000;
 
 /// What every source of diagnostics reads.
 struct DiagnosticContext {
+  const std::string& uri;
   std::string_view text;
   const LineIndex& lines;
   PositionEncoding encoding;
-  const std::vector<Diagnostic>& errors;  // the compiler's first, as many as can be published
-  const CheckResult& check;               // the warnings
+  const DiagnosticGroups& errors;  // the compiler's, as many messages as can be published
+  const CheckResult& check;        // the warnings
 };
 
 struct CollectedDiagnostics {
-  Json published;         // the protocol's Diagnostic objects, at most kMaxPublishedDiagnostics
-  uint64_t omitted = 0;   // those left out for the limit
+  Json published;        // the protocol's Diagnostic objects
+  uint64_t omitted = 0;  // messages left out for the limit
 };
 
-/// The diagnostics of `text`. Only those published are kept, so that the
-/// millions of a script far past the size limit cost no memory.
-CollectedDiagnostics CollectDiagnostics(std::string_view text, PositionEncoding encoding);
+/// The diagnostics of `text`, the text of `uri`: each error of the compiler
+/// with its notes as relatedInformation, then the warnings; at most
+/// kMaxPublishedDiagnostics messages in all, so that the millions of a
+/// script far past the size limit cost no memory.
+CollectedDiagnostics CollectDiagnostics(const std::string& uri, std::string_view text,
+                                        PositionEncoding encoding);
 
 }  // namespace vetrasc::lsp
 

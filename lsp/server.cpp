@@ -268,7 +268,7 @@ void Server::Publish(const std::string& uri, const Document* document) {
   if (document == nullptr) {
     params["diagnostics"] = Json::array();
   } else {
-    CollectedDiagnostics diagnostics = CollectDiagnostics(document->text, encoding);
+    CollectedDiagnostics diagnostics = CollectDiagnostics(uri, document->text, encoding);
     params["version"] = document->version;
     params["diagnostics"] = std::move(diagnostics.published);
     omitted = diagnostics.omitted;

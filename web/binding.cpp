@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/shown_diagnostics.h"
 #include "analysis/source_position.h"
 #include "format/compiled_file_reader.h"
 #include "format/compiled_format.h"
@@ -46,20 +47,62 @@ std::string PositionJson(const SourcePosition& position) {
          to_string(position.utf16) + "}";
 }
 
+std::string RangeJson(SourcePositions& positions, TextSpan span) {
+  const SourceRange range = positions.Span(span.offset, span.length);
+  return "{\"start\":" + PositionJson(range.start) + ",\"end\":" + PositionJson(range.end) + "}";
+}
+
+// The compiler's messages as the tools show them, in the compiler's order,
+// each with the hints that explain it.
+std::vector<std::vector<const ShownMessage*>> ShownInOrder(const DiagnosticGroups& groups) {
+  std::vector<std::vector<const ShownMessage*>> shown;
+  const auto add = [&shown](const ShownMessage& message) {
+    if (message.fromCompiler || shown.empty()) shown.emplace_back();
+    shown.back().push_back(&message);
+  };
+  for (const DiagnosticGroup& group : groups.Groups()) {
+    add(group.error);
+    for (const ShownMessage& note : group.notes) add(note);
+  }
+  return shown;
+}
+
+std::string HintsJson(SourcePositions& positions, const std::vector<const ShownMessage*>& shown) {
+  std::string out = "[";
+  for (size_t i = 1; i < shown.size(); ++i) {
+    if (out.size() > 1) out += ",";
+    out += "{\"message\":" + Quoted(shown[i]->message) +
+           ",\"range\":" + RangeJson(positions, shown[i]->shown) + "}";
+  }
+  return out + "]";
+}
+
 // Each with the compiler's line, its message and its bytes, and where it is
-// in the text as the language server and vetrasc-check place it.
+// in the text as the language server and vetrasc-check place it; and as
+// they show it: its role (the first of a faulty statement's messages is its
+// error, the others its notes), where it is shown, and the hints after it.
 std::string DiagnosticsJson(std::string_view text, const std::vector<Diagnostic>& diagnostics) {
   SourcePositions positions(text);
+  DiagnosticGroups groups;
+  if (!diagnostics.empty()) ShowDiagnostics(text, groups);
+  const std::vector<std::vector<const ShownMessage*>> shown = ShownInOrder(groups);
   std::string out = "[";
-  for (const Diagnostic& diagnostic : diagnostics) {
-    const SourceRange range = positions.Span(diagnostic.offset, diagnostic.length);
+  for (size_t i = 0; i < diagnostics.size(); ++i) {
+    const Diagnostic& diagnostic = diagnostics[i];
     if (out.size() > 1) out += ",";
     out += "{\"line\":" + to_string(diagnostic.line) +
            ",\"message\":" + Quoted(diagnostic.message) +
            ",\"offset\":" + to_string(diagnostic.offset) +
            ",\"length\":" + to_string(diagnostic.length) +
-           ",\"range\":{\"start\":" + PositionJson(range.start) +
-           ",\"end\":" + PositionJson(range.end) + "}}";
+           ",\"range\":" + RangeJson(positions, {diagnostic.offset, diagnostic.length});
+    if (i < shown.size()) {
+      const ShownMessage& message = *shown[i].front();
+      out += std::string(",\"role\":") +
+             (message.role == DiagnosticRole::Error ? "\"error\"" : "\"note\"") +
+             ",\"shownRange\":" + RangeJson(positions, message.shown) +
+             ",\"hints\":" + HintsJson(positions, shown[i]);
+    }
+    out += "}";
   }
   return out + "]";
 }

@@ -185,12 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         // needs the whole body, do not.
         {"WarningsUpToTheFirstError",
          Script("my_speed, Unused", "Mat3O = my * _ * speed;\nfoo = 2;\nMattress = 3;\n"),
-         Lines({"s.txt:6:1: error: Invalid variable found", "s.txt:6:1: error: Invalid token",
-                "s.txt:6:1: error: Expected semicolon at end of line",
+         Lines({"s.txt:6:1: error: Invalid variable found",
+                "s.txt:6:1: note: 'foo' is not a parameter, register or function",
+                "s.txt:6:1: note: Invalid token", "s.txt:6:1: note: Expected semicolon at end of line",
                 "s.txt:1:12: warning: 'my_speed' declares 3 parameters: 'my', '_', 'speed' "
                 "[-Wsplit-name]",
                 "s.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-                "3 errors, 2 warnings in 1 file"})},
+                "1 error, 2 warnings in 1 file"})},
         // The statement comes back whole after its diagnostic; only the name
         // before the error is about accepted text.
         {"StatementWithAnError", Script("", "Mat3O = + 2;\nTime;\n"),
@@ -199,24 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "1 error, 1 warning in 1 file"})},
         {"HeaderError", Script("a, b, c, d, e, f, my_g", "Mat00 = 1;\n"),
          Lines({"s.txt:1:30: error: Too many user parameters are specified",
+                "s.txt:1:30: note: a script declares at most 6 parameters",
                 "1 error, 0 warnings in 1 file"})},
         {"CrLfLines", WithCrLf(Script("", "Mat00 = 1;\nfoo;\n")),
-         Lines({"s.txt:6:1: error: Invalid variable found", "s.txt:6:1: error: Invalid token",
-                "s.txt:6:1: error: Expected semicolon at end of line",
-                "3 errors, 0 warnings in 1 file"})},
+         Lines({"s.txt:6:1: error: Invalid variable found",
+                "s.txt:6:1: note: 'foo' is not a parameter, register or function",
+                "s.txt:6:1: note: Invalid token", "s.txt:6:1: note: Expected semicolon at end of line",
+                "1 error, 0 warnings in 1 file"})},
         // The text ends inside an expression: just past the last token.
         {"EndsAfterMinus", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = -\n\n",
          Lines({"s.txt:5:10: error: Unexpected end of script", "1 error, 0 warnings in 1 file"})},
         {"EndsWithoutEndScript", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nx",
-         Lines({"s.txt:5:1: error: Invalid variable found", "s.txt:5:1: error: Invalid token",
-                "s.txt:5:1: error: Expected semicolon at end of line",
-                "3 errors, 0 warnings in 1 file"})},
+         Lines({"s.txt:5:1: error: Invalid variable found",
+                "s.txt:5:1: note: 'x' is not a parameter, register or function",
+                "s.txt:5:1: note: Invalid token", "s.txt:5:1: note: Expected semicolon at end of line",
+                "1 error, 0 warnings in 1 file"})},
         {"EmptyFile", "",
-         Lines({"s.txt:1:1: error: Expected token ParamList", "1 error, 0 warnings in 1 file"})},
+         Lines({"s.txt:1:1: error: Expected token ParamList",
+                "s.txt:1:1: note: 'ParamList' is the keyword UserParams, which starts every script",
+                "1 error, 0 warnings in 1 file"})},
+        // A missing keyword is placed after the token before it.
         {"NulEndsTheScript",
          std::string("UserParams;\nInput UV;\nOutput TexCoord2;\nBegin") + '\0' +
              "BeginScript\nEndScript\n",
-         Lines({"s.txt:4:1: error: Expected token BeginScript", "1 error, 0 warnings in 1 file"})},
+         Lines({"s.txt:3:18: error: Expected token BeginScript",
+                "s.txt:4:1: note: 'Begin' is not a keyword; did you mean 'BeginScript'?",
+                "1 error, 0 warnings in 1 file"})},
     }),
     CaseName());
 
@@ -243,9 +252,10 @@ TEST(CheckProgramTest, SeveralFilesInOrderWithOneSummary) {
       result.out,
       Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
              "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-             "bad.txt:5:1: error: Invalid variable found", "bad.txt:5:1: error: Invalid token",
-             "bad.txt:5:1: error: Expected semicolon at end of line",
-             "3 errors, 2 warnings in 3 files"}));
+             "bad.txt:5:1: error: Invalid variable found",
+             "bad.txt:5:1: note: 'foo' is not a parameter, register or function",
+             "bad.txt:5:1: note: Invalid token", "bad.txt:5:1: note: Expected semicolon at end of line",
+             "1 error, 2 warnings in 3 files"}));
 }
 
 TEST(CheckProgramTest, FileNamesAsGiven) {
@@ -265,8 +275,9 @@ TEST(CheckProgramTest, StandardInputAsDash) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(
       result.out,
-      Lines({"-:5:1: error: Invalid variable found", "-:5:1: error: Invalid token",
-             "-:5:1: error: Expected semicolon at end of line", "3 errors, 0 warnings in 1 file"}));
+      Lines({"-:5:1: error: Invalid variable found",
+             "-:5:1: note: 'foo' is not a parameter, register or function", "-:5:1: note: Invalid token",
+             "-:5:1: note: Expected semicolon at end of line", "1 error, 0 warnings in 1 file"}));
 }
 
 TEST(CheckProgramTest, UnreadableFilesFailButTheRestAreChecked) {
@@ -291,57 +302,62 @@ TEST(CheckProgramTest, MsvcFormat) {
   const RunResult result = RunCheck(dir.Path(), {"--format=msvc", "s.txt"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
-            Lines({"s.txt(6,1): error: Invalid variable found", "s.txt(6,1): error: Invalid token",
-                   "s.txt(6,1): error: Expected semicolon at end of line",
+            Lines({"s.txt(6,1): error: Invalid variable found",
+                   "s.txt(6,1): note: 'foo' is not a parameter, register or function",
+                   "s.txt(6,1): note: Invalid token",
+                   "s.txt(6,1): note: Expected semicolon at end of line",
                    "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-                   "3 errors, 1 warning in 1 file"}));
+                   "1 error, 1 warning in 1 file"}));
 }
 
 using Json = nlohmann::json;
 
+// Every compiler message at the token the compiler stood on, with its role
+// and where it is shown; the checker's own notes after the message they
+// explain, as notes.
 TEST(CheckProgramTest, JsonFormatIsOneDocument) {
   ScopedTempDir dir;
-  dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\n"));
+  dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\nEndScrip"));
   dir.WriteFile("clean.txt", Script("", "Mat00 = 1;\n"));
-  const RunResult result =
-      RunCheck(dir.Path(), {"--format", "json", "s.txt", "missing.txt", "clean.txt"});
+  dir.WriteFile("semicolon.txt", Script("", "Mat00 = 1\n"));
+  const RunResult result = RunCheck(
+      dir.Path(), {"--format", "json", "s.txt", "missing.txt", "clean.txt", "semicolon.txt"});
   EXPECT_EQ(result.status, 1);
   const Json document = Json::parse(result.out);
-  const Json expected = {{"files",
-                          {{{"file", "s.txt"},
-                            {"diagnostics",
-                             {{{"severity", "error"},
-                               {"line", 6},
-                               {"column", 1},
-                               {"offset", 64},
-                               {"length", 3},
-                               {"message", "Invalid variable found"}},
-                              {{"severity", "error"},
-                               {"line", 6},
-                               {"column", 1},
-                               {"offset", 64},
-                               {"length", 3},
-                               {"message", "Invalid token"}},
-                              {{"severity", "error"},
-                               {"line", 6},
-                               {"column", 1},
-                               {"offset", 64},
-                               {"length", 3},
-                               {"message", "Expected semicolon at end of line"}},
-                              {{"severity", "warning"},
-                               {"line", 5},
-                               {"column", 1},
-                               {"offset", 53},
-                               {"length", 5},
-                               {"message", "'Mat3O' names Mat03"},
-                               {"warning", "matrix-name"}}}}},
-                           {{"file", "missing.txt"},
-                            {"diagnostics", Json::array()},
-                            {"error", "No such file or directory"}},
-                           {{"file", "clean.txt"}, {"diagnostics", Json::array()}}}},
-                         {"errors", 3},
-                         {"warnings", 1},
-                         {"filesChecked", 2}};
+  const auto at = [](const char* severity, const char* role, int line, int column, int offset,
+                     int length, const char* message) {
+    return Json{{"severity", severity}, {"role", role},     {"line", line},
+                {"column", column},     {"offset", offset}, {"length", length},
+                {"shownLine", line},    {"shownColumn", column}, {"message", message}};
+  };
+  Json missing = at("error", "error", 6, 1, 63, 9, "Expected semicolon at end of line");
+  missing["shownLine"] = 5;
+  missing["shownColumn"] = 10;
+  const Json expected = {
+      {"files",
+       {{{"file", "s.txt"},
+         {"diagnostics",
+          {at("error", "error", 6, 1, 64, 3, "Invalid variable found"),
+           at("note", "note", 6, 1, 64, 3, "'foo' is not a parameter, register or function"),
+           at("error", "note", 6, 1, 64, 3, "Invalid token"),
+           at("error", "note", 6, 1, 64, 3, "Expected semicolon at end of line"),
+           {{"severity", "warning"},
+            {"line", 5},
+            {"column", 1},
+            {"offset", 53},
+            {"length", 5},
+            {"shownLine", 5},
+            {"shownColumn", 1},
+            {"message", "'Mat3O' names Mat03"},
+            {"warning", "matrix-name"}}}}},
+        {{"file", "missing.txt"},
+         {"diagnostics", Json::array()},
+         {"error", "No such file or directory"}},
+        {{"file", "clean.txt"}, {"diagnostics", Json::array()}},
+        {{"file", "semicolon.txt"}, {"diagnostics", {missing}}}}},
+      {"errors", 2},
+      {"warnings", 1},
+      {"filesChecked", 3}};
   EXPECT_EQ(document, expected) << document.dump(1);
 }
 

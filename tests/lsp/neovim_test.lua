@@ -30,17 +30,19 @@ local function run()
   expect(vim.lsp.buf_attach_client(buffer, client_id), 'the client did not attach')
   expect(vim.wait(kWait, function() return published ~= nil end, 20), 'no diagnostics arrived')
 
-  -- "Mat31 = Time * Sped;" on line 6: the unknown name, then the missing ";".
-  expect(#published == 2, 'expected 2 diagnostics, got ' .. #published)
+  -- "Mat31 = Time * Sped;" on line 6: the unknown name, its notes after it.
+  expect(#published == 1, 'expected 1 diagnostic, got ' .. #published)
   local first = published[1]
   expect(first.message == 'Invalid variable found', 'first message: ' .. first.message)
   expect(first.severity == 1 and first.source == 'vetrasc', 'severity or source is wrong')
   expect(first.range.start.line == 6 and first.range.start.character == 15 and
          first.range['end'].character == 19,
          'range: ' .. vim.inspect(first.range))
-  expect(published[2].message == 'Expected semicolon at end of line', 'second message')
+  local notes = first.relatedInformation
+  expect(#notes == 2 and notes[1].message:find("did you mean 'Speed'", 1, true) and
+         notes[2].message == 'Expected semicolon at end of line', 'notes: ' .. vim.inspect(notes))
   local shown = vim.diagnostic.get(buffer)
-  expect(#shown == 2 and shown[1].lnum == 6 and shown[1].col == 15,
+  expect(#shown == 1 and shown[1].lnum == 6 and shown[1].col == 15,
          'Neovim shows: ' .. vim.inspect(shown))
 
   local client = vim.lsp.get_client_by_id(client_id)

@@ -36,10 +36,11 @@ TEST(ProtocolTest, EditingSession) {
   const std::vector<Json> published = session.Published();
   ASSERT_EQ(published.size(), 2u);
   const Json expectedRange = RangeJson({{4, 15}, {4, 19}});
-  ASSERT_EQ(published[0].size(), 2u);
+  ASSERT_EQ(published[0].size(), 1u);
   EXPECT_EQ(published[0][0]["message"], "Invalid variable found");
   EXPECT_EQ(published[0][0]["range"], expectedRange);
-  EXPECT_EQ(published[0][1]["message"], "Expected semicolon at end of line");
+  EXPECT_EQ(published[0][0]["relatedInformation"][1]["message"],
+            "Expected semicolon at end of line");
   EXPECT_EQ(published[1], Json::array());
   EXPECT_NE(session.Response(2)["result"]["contents"]["value"].get<std::string>().find(
                 "parameter 0, register 32"),

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis/shown_diagnostics.h"
 #include "lsp/diagnostics.h"
 #include "tests/lsp/lsp_session.h"
 #include "tests/lsp/random_edits.h"
@@ -147,18 +148,26 @@ TEST(ServerTest, ExitWithoutShutdownFails) {
   }
 }
 
-// Line, start and end column of each diagnostic, and its message.
+// Line, start and end column of a range, and a message.
+std::string Describe(const Json& range, const Json& message) {
+  EXPECT_EQ(range["start"]["line"], range["end"]["line"]);
+  std::ostringstream line;
+  line << range["start"]["line"] << ":" << range["start"]["character"] << "-"
+       << range["end"]["character"] << " " << message.get<std::string>();
+  return line.str();
+}
+
+// Each error, then each of its notes, indented.
 std::vector<std::string> Describe(const Json& diagnostics) {
   std::vector<std::string> lines;
   for (const Json& d : diagnostics) {
     EXPECT_EQ(d["severity"], 1);
     EXPECT_EQ(d["source"], "vetrasc");
-    const Json& range = d["range"];
-    EXPECT_EQ(range["start"]["line"], range["end"]["line"]);
-    std::ostringstream line;
-    line << range["start"]["line"] << ":" << range["start"]["character"] << "-"
-         << range["end"]["character"] << " " << d["message"].get<std::string>();
-    lines.push_back(line.str());
+    lines.push_back(Describe(d["range"], d["message"]));
+    for (const Json& note : d.value("relatedInformation", Json::array())) {
+      EXPECT_EQ(note["location"]["uri"], kUri);
+      lines.push_back("  " + Describe(note["location"]["range"], note["message"]));
+    }
   }
   return lines;
 }
@@ -175,24 +184,30 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
   const std::string header = kHeader;
   const Case cases[] = {
       {"compiles", header + "Mat00 = Speed;\nEndScript\n", PositionEncoding::Utf16, {}},
-      {"empty text", "", PositionEncoding::Utf16, {"0:0-0 Expected token ParamList"}},
+      {"empty text",
+       "",
+       PositionEncoding::Utf16,
+       {"0:0-0 Expected token ParamList",
+        "  0:0-0 'ParamList' is the keyword UserParams, which starts every script"}},
       {"unknown name",
        header + "foo = 1;\nEndScript\n",
        PositionEncoding::Utf16,
-       {"4:0-3 Invalid variable found", "4:0-3 Invalid token",
-        "4:0-3 Expected semicolon at end of line"}},
+       {"4:0-3 Invalid variable found", "  4:0-3 'foo' is not a parameter, register or function",
+        "  4:0-3 Invalid token", "  4:0-3 Expected semicolon at end of line"}},
       {"after a wide character, in UTF-16 units",
        header + "# \xF0\x9F\x98\x80\nMat00 = \xF0\x9F\x98\x80 + Mat44;\nEndScript\n",
        PositionEncoding::Utf16,
-       {"5:8-10 Invalid variable found", "5:8-10 Expected semicolon at end of line"}},
+       {"5:8-10 Invalid variable found", "  5:8-10 '\\xF0' is not a parameter, register or function",
+        "  5:8-10 Expected semicolon at end of line"}},
       {"the same in bytes",
        header + "# \xF0\x9F\x98\x80\nMat00 = \xF0\x9F\x98\x80 + Mat44;\nEndScript\n",
        PositionEncoding::Utf8,
-       {"5:8-12 Invalid variable found", "5:8-12 Expected semicolon at end of line"}},
+       {"5:8-12 Invalid variable found", "  5:8-12 '\\xF0' is not a parameter, register or function",
+        "  5:8-12 Expected semicolon at end of line"}},
       {"carriage returns",
        "UserParams;\r\nInput UV;\r\nOutput TexCoord2\r\nBeginScript\r\n",
        PositionEncoding::Utf16,
-       {"3:0-11 Expected semicolon at the end of the output type"}},
+       {"2:16-16 Expected semicolon at the end of the output type"}},
       {"ends inside an expression",
        header + "Mat00 = (",
        PositionEncoding::Utf16,
@@ -206,7 +221,8 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
 }
 
 // Every script of the fuzz corpus: the same messages as the compiler gives,
-// in order, each on the line the compiler prints.
+// in order, as errors and their notes; each note on the line the compiler
+// prints, and each error there too unless it is about something missing.
 TEST(ServerTest, DiagnosticsFollowTheCompiler) {
   size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VETRASC_FUZZ_CORPUS)) {
@@ -218,14 +234,29 @@ TEST(ServerTest, DiagnosticsFollowTheCompiler) {
     session.Initialize();
     Json published = Json::array();
     for (const Json& d : session.Open(text)) {
-      if (d["severity"] == 1) published.push_back(d);  // the warnings follow
+      if (d["severity"] != 1) continue;  // the warnings follow
+      published.push_back({{"message", d["message"]}, {"range", d["range"]}, {"error", true}});
+      for (const Json& note : d.value("relatedInformation", Json::array())) {
+        published.push_back({{"message", note["message"]}, {"range", note["location"]["range"]}});
+      }
     }
-    ASSERT_EQ(published.size(), std::min(compiled.diagnostics.size(), kMaxPublishedDiagnostics))
-        << entry.path();
-    for (size_t i = 0; i < published.size(); ++i) {
-      EXPECT_EQ(published[i]["message"], compiled.diagnostics[i].message) << entry.path();
-      EXPECT_EQ(published[i]["range"]["start"]["line"], compiled.diagnostics[i].line)
-          << entry.path();
+    size_t at = 0;
+    size_t found = 0;
+    for (const Diagnostic& diagnostic : compiled.diagnostics) {
+      while (at < published.size() && published[at]["message"] != diagnostic.message) ++at;
+      if (at == published.size()) break;  // past the limit
+      ++found;
+      const Json& shown = published[at++];
+      const Json line = shown["range"]["start"]["line"];
+      const bool atEnd = diagnostic.offset == text.size() && diagnostic.length == 0;
+      if (shown.contains("error") && (atEnd || IsAboutSomethingMissing(diagnostic.message))) {
+        EXPECT_LE(line, diagnostic.line) << entry.path();
+      } else {
+        EXPECT_EQ(line, diagnostic.line) << entry.path();
+      }
+    }
+    if (published.size() < kMaxPublishedDiagnostics) {
+      EXPECT_EQ(found, compiled.diagnostics.size()) << entry.path();
     }
     ++scripts;
   }
@@ -239,9 +270,9 @@ TEST(ServerTest, WarningsAfterTheErrors) {
   session.Initialize();
   const Json published =
       session.Open(std::string(kHeader) + "Mat3O = Speed;\nTime = 1;\nfoo;\nEndScript\n");
-  ASSERT_EQ(published.size(), 5u) << published.dump(1);
-  EXPECT_EQ(published[2]["severity"], 1);
-  const Json warnings[] = {published[3], published[4]};
+  ASSERT_EQ(published.size(), 3u) << published.dump(1);
+  EXPECT_EQ(published[0]["severity"], 1);
+  const Json warnings[] = {published[1], published[2]};
   EXPECT_EQ(warnings[0]["range"], Json({{"start", {{"line", 4}, {"character", 0}}},
                                         {"end", {{"line", 4}, {"character", 5}}}}));
   EXPECT_EQ(warnings[0]["message"], "'Mat3O' names Mat03");
@@ -264,7 +295,7 @@ TEST(ServerTest, ChangesRepublishAndCloseClears) {
   LspSession session;
   session.Initialize();
   const std::string text = std::string(kHeader) + "Mat00 = Sped;\nEndScript\n";
-  EXPECT_EQ(session.Open(text).size(), 2u);
+  EXPECT_EQ(session.Open(text).size(), 1u);
   const Json fix = {
       {"textDocument", {{"uri", kUri}, {"version", 2}}},
       {"contentChanges",
@@ -321,7 +352,10 @@ TEST(ServerTest, DiagnosticsAreCapped) {
   ASSERT_GT(Compile(text).diagnostics.size(), kMaxPublishedDiagnostics);
   LspSession session;
   session.Initialize();
-  EXPECT_EQ(session.Open(text).size(), kMaxPublishedDiagnostics);
+  // One error, "Script is too large", each byte after it a note.
+  const Json published = session.Open(text);
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0]["relatedInformation"].size(), kMaxPublishedDiagnostics - 1);
 }
 
 }  // namespace

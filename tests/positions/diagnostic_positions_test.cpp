@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shown_diagnostics.h"
 #include "analysis/source_position.h"
 #include "analysis/warnings.h"
 #include "check/check_files.h"
@@ -41,9 +42,9 @@ const std::vector<Script>& EdgeCases() {
       {"the end inside an expression, before blank lines and a comment",
        header + "Mat00 = a -\n\n# comment\n", "5:12 Unexpected end of script"},
       {"the end of the text after line feeds and a comment", header + "Mat00 = a;\n\n# comment",
-       "7:10 Invalid token found"},
+       "5:11 Invalid token found"},
       {"the end of the text after line feeds", header + "Mat00 = a;\n\n\n",
-       "8:1 Invalid token found"},
+       "5:11 Invalid token found"},
       {"an empty text", "", "1:1 Expected token ParamList"},
       {"CRLF lines", "UserParams a;\r\nInput UV;\r\nOutput TexCoord2;\r\nBeginScript\r\nfoo;\r\n",
        "5:1 Invalid variable found"},
@@ -124,38 +125,74 @@ int64_t LineFeedsBefore(const std::string& text, size_t offset) {
   return static_cast<int64_t>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
-// Every diagnostic of `script` where the library puts it, in each tool.
+// The compiler's messages and the hints, in the order they are shown.
+std::vector<ShownMessage> InOrder(const DiagnosticGroups& groups) {
+  std::vector<ShownMessage> messages;
+  for (const DiagnosticGroup& group : groups.Groups()) {
+    messages.push_back(group.error);
+    messages.insert(messages.end(), group.notes.begin(), group.notes.end());
+  }
+  return messages;
+}
+
+// The server's errors and the notes of each, then its warnings, flattened.
+std::vector<Json> ServerRanges(const Json& diagnostics) {
+  std::vector<Json> ranges;
+  for (const Json& d : diagnostics) {
+    ranges.push_back(d["range"]);
+    for (const Json& note : d.value("relatedInformation", Json::array())) {
+      ranges.push_back(note["location"]["range"]);
+    }
+  }
+  return ranges;
+}
+
+// Every diagnostic of `script` where the library puts it, in each tool: at
+// the compiler's token and where it is shown.
 void ExpectSamePositions(const Script& script, const Json& checked) {
   SCOPED_TRACE(script.name);
-  const CheckResult result = CheckScript(script.text);
-  const std::vector<Diagnostic>& errors = result.compile.diagnostics;
-  const Json utf16 = ServerDiagnostics(script.text, lsp::PositionEncoding::Utf16);
-  const Json utf8 = ServerDiagnostics(script.text, lsp::PositionEncoding::Utf8);
+  DiagnosticGroups groups;
+  const CheckResult result = CheckScript(script.text, &groups);
+  const std::vector<ShownMessage> errors = InOrder(groups);
+  const std::vector<Json> utf16 =
+      ServerRanges(ServerDiagnostics(script.text, lsp::PositionEncoding::Utf16));
+  const std::vector<Json> utf8 =
+      ServerRanges(ServerDiagnostics(script.text, lsp::PositionEncoding::Utf8));
   const Json playground = PlaygroundDiagnostics(script.text);
   const Json& reported = checked["diagnostics"];
   ASSERT_EQ(reported.size(), errors.size() + result.warnings.size());
-  ASSERT_EQ(playground.size(), errors.size());
   const size_t published = std::min(errors.size() + result.warnings.size(),
                                     lsp::kMaxPublishedDiagnostics);
   ASSERT_EQ(utf16.size(), published);
   SourcePositions positions(script.text);
+  size_t compilerMessages = 0;
   for (size_t i = 0; i < reported.size(); ++i) {
     SCOPED_TRACE("diagnostic " + std::to_string(i));
     const bool error = i < errors.size();
-    const size_t offset = error ? errors[i].offset : result.warnings[i - errors.size()].offset;
-    const size_t length = error ? errors[i].length : result.warnings[i - errors.size()].length;
-    const SourceRange range = positions.Span(offset, length);
+    const TextSpan token =
+        error ? errors[i].token
+              : TextSpan{result.warnings[i - errors.size()].offset,
+                         result.warnings[i - errors.size()].length};
+    const TextSpan shown = error ? errors[i].shown : token;
+    const SourceRange range = positions.Span(token.offset, token.length);
+    const SourceRange shownRange = positions.Span(shown.offset, shown.length);
     EXPECT_EQ(reported[i]["line"], range.start.line + 1);
     EXPECT_EQ(reported[i]["column"], range.start.bytes + 1);
+    EXPECT_EQ(reported[i]["shownLine"], shownRange.start.line + 1);
+    EXPECT_EQ(reported[i]["shownColumn"], shownRange.start.bytes + 1);
     if (i < published) {
-      EXPECT_EQ(utf16[i]["range"], ProtocolRange(range, ColumnUnit::Utf16));
-      EXPECT_EQ(utf8[i]["range"], ProtocolRange(range, ColumnUnit::Bytes));
+      EXPECT_EQ(utf16[i], ProtocolRange(shownRange, ColumnUnit::Utf16));
+      EXPECT_EQ(utf8[i], ProtocolRange(shownRange, ColumnUnit::Bytes));
     }
-    if (error) {
-      EXPECT_EQ(playground[i]["range"], ProtocolRange(range, ColumnUnit::Utf16));
-      EXPECT_EQ(errors[i].line, LineFeedsBefore(script.text, offset));
+    if (error && errors[i].fromCompiler) {
+      const Json& page = playground.at(compilerMessages++);
+      EXPECT_EQ(page["range"], ProtocolRange(range, ColumnUnit::Utf16));
+      EXPECT_EQ(page["shownRange"], ProtocolRange(shownRange, ColumnUnit::Utf16));
+      EXPECT_EQ(page["role"], errors[i].role == DiagnosticRole::Error ? "error" : "note");
+      EXPECT_EQ(errors[i].line, LineFeedsBefore(script.text, token.offset));
     }
   }
+  EXPECT_EQ(playground.size(), compilerMessages);
 }
 
 TEST(DiagnosticPositionsTest, EveryToolPlacesEveryDiagnosticAlike) {
@@ -167,13 +204,13 @@ TEST(DiagnosticPositionsTest, EveryToolPlacesEveryDiagnosticAlike) {
   for (size_t i = 0; i < scripts.size(); ++i) ExpectSamePositions(scripts[i], report[i]);
 }
 
-// Where the edge cases' first diagnostics are, as people read them.
+// Where the edge cases' first diagnostics are shown, as people read them.
 TEST(DiagnosticPositionsTest, EdgeCasesAsPeopleReadThem) {
   const std::vector<Script>& edges = EdgeCases();
   const Json report = CheckReport(edges);
   for (size_t i = 0; i < edges.size(); ++i) {
     const Json& first = report[i]["diagnostics"][0];
-    EXPECT_EQ(first["line"].dump() + ":" + first["column"].dump() + " " +
+    EXPECT_EQ(first["shownLine"].dump() + ":" + first["shownColumn"].dump() + " " +
                   first["message"].get<std::string>(),
               edges[i].first)
         << edges[i].name;
