@@ -53,6 +53,11 @@ class ScriptModel::Builder final : public SyntaxObserver {
     Mark(token, TokenRole::Parameter, model.parameters.size() - 1);
   }
 
+  void AfterComparison(TokenKind, TokenKind, TextSpan token,
+                       const ComparisonGrouping& grouping) override {
+    if (model.complete) model.comparisons.push_back({token, grouping});
+  }
+
   // The pool grows by one register at a time, in order of first use.
   void Constant(float value, int reg, TextSpan literal) override {
     if (reg < 0) return Mark(literal, TokenRole::PastPool, 0);

@@ -64,6 +64,13 @@ struct ScriptParameter {
   NameMeaning meaning;  // what the name stands for in the statements
 };
 
+/// A "+" or "-" that takes an unparenthesised "<" or ">" as its left
+/// operand, and where the operands stand.
+struct ScriptComparison {
+  TextSpan additive;  // the "+" or "-"
+  ComparisonGrouping grouping;
+};
+
 /// A section: its keyword, up to the end of the section's last token.
 struct ScriptSectionSpan {
   ScriptSection section = ScriptSection::None;
@@ -88,6 +95,8 @@ class ScriptModel {
   /// The constant pool, by place.
   const std::vector<float>& Constants() const { return constants; }
   const std::vector<ScriptSectionSpan>& Sections() const { return sections; }
+  /// Each "+" or "-" after an unparenthesised comparison, in text order.
+  const std::vector<ScriptComparison>& Comparisons() const { return comparisons; }
   /// False when the text held more than kMaxModelEntries tokens and comments.
   bool Complete() const { return complete; }
 
@@ -111,6 +120,7 @@ class ScriptModel {
   std::vector<ScriptParameter> parameters;
   std::vector<float> constants;
   std::vector<ScriptSectionSpan> sections;
+  std::vector<ScriptComparison> comparisons;
   bool complete = true;
 };
 

@@ -2,6 +2,7 @@
 // report errors as the compiler gives them, then the warnings.
 #include "check/check_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -10,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/script_fixer.h"
+#include "analysis/shown_diagnostics.h"
 #include "analysis/source_position.h"
 #include "analysis/warnings.h"
 #include "check/report.h"
 #include "common/file_text.h"
 #include "common/output_file.h"
+#include "common/unified_diff.h"
 
 namespace vetrasc::check {
 namespace {
@@ -69,6 +73,7 @@ class FileChecker {
     return std::move(result.compile.bytes);
   }
 
+  void CountFixes(size_t fixes) { totals.fixes += fixes; }
   const Totals& Counts() const { return totals; }
 
  private:
@@ -92,10 +97,10 @@ class FileChecker {
   Totals totals;
 };
 
-// Writes the compiled file through the writer vetrasc uses; false after a
+// Writes `bytes` to `name` through the writer vetrasc uses; false after a
 // message on `err`.
-bool WriteCompiled(const std::string& name, const std::vector<uint8_t>& bytes, FILE* err) {
-  switch (WriteOutputFile(name.c_str(), bytes.data(), bytes.size())) {
+bool Write(const std::string& name, const uint8_t* bytes, size_t size, FILE* err) {
+  switch (WriteOutputFile(name.c_str(), bytes, size)) {
     case OutputStatus::Written:
       return true;
     case OutputStatus::OpenFailed:
@@ -108,10 +113,44 @@ bool WriteCompiled(const std::string& name, const std::vector<uint8_t>& bytes, F
   return false;
 }
 
+// A report that prints nothing: with --dry-run the diff is the output.
+class SilentReport final : public ReportWriter {
+ public:
+  void BeginFile(std::string_view, const std::vector<FixLine>&) override {}
+  void Add(const Finding&) override {}
+  void EndFile() override {}
+  void Unreadable(std::string_view, std::string_view) override {}
+  void Finish(const Totals&) override {}
+};
+
+// --fix on one script: the text to check from now on, and the fixes made
+// to it, placed in `text`. False when the fixed script could not be written.
+bool FixFile(const CheckOptions& options, const std::string& file, std::string& text,
+             FixedScript& fixed, std::vector<FixLine>& lines, FILE* out, FILE* err) {
+  fixed = FixScript(text);
+  if (options.dryRun) {
+    const std::string diff = UnifiedDiff(file, text, fixed.text);
+    std::fwrite(diff.data(), 1, diff.size(), out);
+  } else if (fixed.text != text &&
+             !Write(file, reinterpret_cast<const uint8_t*>(fixed.text.data()), fixed.text.size(),
+                    err)) {
+    return false;
+  }
+  SourcePositions positions(text);
+  for (const AppliedFix& fix : fixed.applied) {
+    lines.push_back({positions.At(fix.offset), fix.offset, fix.title});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const FixLine& a, const FixLine& b) { return a.offset < b.offset; });
+  text = std::move(fixed.text);
+  return true;
+}
+
 }  // namespace
 
 CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
-  const std::unique_ptr<ReportWriter> report = MakeReport(options.format, out);
+  const std::unique_ptr<ReportWriter> report =
+      options.dryRun ? std::make_unique<SilentReport>() : MakeReport(options.format, out);
   FileChecker checker(options, *report);
   CheckStatus status = kCheckClean;
   for (const std::string& file : options.files) {
@@ -123,10 +162,17 @@ CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
       status = kCheckFailed;
       continue;
     }
-    report->BeginFile(file);
+    FixedScript fixed;
+    std::vector<FixLine> fixes;
+    if (options.fix && !FixFile(options, file, text, fixed, fixes, out, err)) {
+      status = kCheckFailed;
+      fixes.clear();
+    }
+    checker.CountFixes(fixes.size());
+    report->BeginFile(file, fixes);
     const std::optional<std::vector<uint8_t>> compiled = checker.Check(text);
     report->EndFile();
-    if (!compiled || (options.output && !WriteCompiled(*options.output, *compiled, err))) {
+    if (!compiled || (options.output && !Write(*options.output, compiled->data(), compiled->size(), err))) {
       status = kCheckFailed;
     }
   }

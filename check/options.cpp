@@ -2,6 +2,7 @@
 // and the help text its lines.
 #include "check/options.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -10,7 +11,13 @@
 namespace vetrasc::check {
 namespace {
 
-enum LongOnlyKey { kFormatKey = kFirstLongOnlyKey, kListWarningsKey, kVersionKey };
+enum LongOnlyKey {
+  kFormatKey = kFirstLongOnlyKey,
+  kFixKey,
+  kDryRunKey,
+  kListWarningsKey,
+  kVersionKey
+};
 
 constexpr GnuOption kOptionRows[] = {
     {"format", required_argument, kFormatKey, "FORMAT",
@@ -24,6 +31,13 @@ constexpr GnuOption kOptionRows[] = {
     {"output", required_argument, 'o', "FILE",
      "write SCRIPT's compiled file to FILE, as vetrasc does,\n"
      "when it has no error; takes one SCRIPT"},
+    {"fix", no_argument, kFixKey, nullptr,
+     "apply to each SCRIPT, in place, the fixes that keep its\n"
+     "compiled file or repair an error, say what changed,\n"
+     "then report on the script as fixed"},
+    {"dry-run", no_argument, kDryRunKey, nullptr,
+     "with --fix: print the fixes as a unified diff instead,\n"
+     "and change no file"},
     {"list-warnings", no_argument, kListWarningsKey, nullptr,
      "print the name of every warning and what it is about"},
     {"help", no_argument, 'h', nullptr, "print this help and exit"},
@@ -87,10 +101,32 @@ bool ApplyOption(int key, char** argv, CheckOptions& options, std::string& error
     case 'o':
       options.output = optarg;
       return true;
+    case kFixKey:
+      options.fix = true;
+      return true;
+    case kDryRunKey:
+      options.dryRun = true;
+      return true;
     default:
       error = OptionError(key, argv);
       return false;
   }
+}
+
+// --dry-run only says what --fix would do, and --fix writes files, which
+// standard input is not.
+bool CheckFixOptions(const CheckOptions& options, std::string& error) {
+  if (options.dryRun && !options.fix) {
+    error = "--dry-run goes with --fix";
+    return false;
+  }
+  const bool standardInput =
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end();
+  if (options.fix && !options.dryRun && standardInput) {
+    error = "--fix cannot change standard input in place (--dry-run prints a diff)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -112,7 +148,7 @@ CheckRequest ParseCheckOptions(int argc, char** argv, CheckOptions& options, std
     error = "-o takes one script, not " + std::to_string(options.files.size());
     return CheckRequest::UsageError;
   }
-  return CheckRequest::Run;
+  return CheckFixOptions(options, error) ? CheckRequest::Run : CheckRequest::UsageError;
 }
 
 std::string CheckUsageText() {
@@ -125,8 +161,8 @@ std::string CheckUsageText() {
          OptionHelp(kOptionRows) +
          "\n"
          "Exit status: 0 when no SCRIPT has an error, 1 when one has (warnings count\n"
-         "under -Werror), a SCRIPT cannot be read or FILE cannot be written, 2 for a\n"
-         "usage error.\n";
+         "under -Werror; with --fix, errors left after the fixes), a SCRIPT cannot be\n"
+         "read or FILE or a fixed SCRIPT cannot be written, 2 for a usage error.\n";
 }
 
 std::string WarningListText() {

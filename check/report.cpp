@@ -7,8 +7,8 @@
 namespace vetrasc::check {
 namespace {
 
-std::string Counted(uint64_t count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+std::string Counted(uint64_t count, const char* noun, const char* plural = "s") {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : plural);
 }
 
 // Lines and columns as people count them, from 1; the column in bytes.
@@ -36,13 +36,16 @@ class LineReport final : public ReportWriter {
  public:
   LineReport(bool visualStudio, FILE* stream) : msvc(visualStudio), out(stream) {}
 
-  void BeginFile(std::string_view name) override { file = name; }
+  void BeginFile(std::string_view name, const std::vector<FixLine>& fixes) override {
+    file = name;
+    for (const FixLine& fix : fixes) {
+      const std::string text = Place(fix.position) + "fixed: " + std::string(fix.title) + "\n";
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  }
 
   void Add(const Finding& finding) override {
-    const std::string line = std::to_string(LineOf(finding.shown));
-    const std::string column = std::to_string(ColumnOf(finding.shown));
-    std::string text(file);
-    text += msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ";
+    std::string text = Place(finding.shown);
     text += SeverityOf(finding);
     text += ": ";
     text += finding.message;
@@ -56,14 +59,23 @@ class LineReport final : public ReportWriter {
 
   // Nothing at all when there is nothing to report.
   void Finish(const Totals& totals) override {
-    if (totals.errors == 0 && totals.warnings == 0) return;
-    const std::string summary = Counted(totals.errors, "error") + ", " +
-                                Counted(totals.warnings, "warning") + " in " +
-                                Counted(totals.files, "file") + "\n";
+    if (totals.errors == 0 && totals.warnings == 0 && totals.fixes == 0) return;
+    std::string summary = Counted(totals.errors, "error") + ", " +
+                          Counted(totals.warnings, "warning") + " in " +
+                          Counted(totals.files, "file");
+    if (totals.fixes != 0) summary += ", " + Counted(totals.fixes, "fix", "es") + " made";
+    summary += "\n";
     std::fwrite(summary.data(), 1, summary.size(), out);
   }
 
  private:
+  // FILE:LINE:COLUMN: (gnu) or FILE(LINE,COLUMN): (msvc)
+  std::string Place(const SourcePosition& position) const {
+    const std::string line = std::to_string(LineOf(position));
+    const std::string column = std::to_string(ColumnOf(position));
+    return std::string(file) + (msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ");
+  }
+
   bool msvc;
   FILE* out;
   std::string_view file;
@@ -88,9 +100,20 @@ class JsonReport final : public ReportWriter {
  public:
   explicit JsonReport(FILE* stream) : out(stream) { Write("{\"files\":["); }
 
-  void BeginFile(std::string_view file) override {
-    Write(std::string(firstFile ? "\n" : ",\n") + "{\"file\":" + Dump(std::string(file)) +
-          ",\"diagnostics\":[");
+  void BeginFile(std::string_view file, const std::vector<FixLine>& fixes) override {
+    std::string begin =
+        std::string(firstFile ? "\n" : ",\n") + "{\"file\":" + Dump(std::string(file));
+    if (!fixes.empty()) {
+      Json made = Json::array();
+      for (const FixLine& fix : fixes) {
+        made.push_back({{"line", LineOf(fix.position)},
+                        {"column", ColumnOf(fix.position)},
+                        {"offset", fix.offset},
+                        {"title", std::string(fix.title)}});
+      }
+      begin += ",\"fixes\":" + Dump(made);
+    }
+    Write(begin + ",\"diagnostics\":[");
     firstFile = false;
     firstFinding = true;
   }
@@ -115,14 +138,15 @@ class JsonReport final : public ReportWriter {
   void EndFile() override { Write(firstFinding ? "]}" : "\n]}"); }
 
   void Unreadable(std::string_view file, std::string_view reason) override {
-    BeginFile(file);
+    BeginFile(file, {});
     Write("],\"error\":" + Dump(std::string(reason)) + "}");
   }
 
   void Finish(const Totals& totals) override {
     Write(std::string(firstFile ? "" : "\n") + "],\"errors\":" + std::to_string(totals.errors) +
           ",\"warnings\":" + std::to_string(totals.warnings) +
-          ",\"filesChecked\":" + std::to_string(totals.files) + "}\n");
+          ",\"filesChecked\":" + std::to_string(totals.files) +
+          (totals.fixes != 0 ? ",\"fixesMade\":" + std::to_string(totals.fixes) : "") + "}\n");
   }
 
  private:

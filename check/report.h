@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "analysis/source_position.h"
 #include "check/options.h"
@@ -29,18 +30,27 @@ struct Finding {
   std::string_view replacement;   // a hint's suggestion for the text it is about
 };
 
+/// A fix --fix made, where it changed the script as it was.
+struct FixLine {
+  SourcePosition position;
+  size_t offset = 0;
+  std::string_view title;
+};
+
 /// What the whole run found.
 struct Totals {
   uint64_t errors = 0;  // warnings under -Werror included, notes not
   uint64_t warnings = 0;
   uint64_t files = 0;  // scripts read and checked
+  uint64_t fixes = 0;  // made by --fix
 };
 
 /// Receives the run's findings file by file, in order, and prints them.
 class ReportWriter {
  public:
   virtual ~ReportWriter() = default;
-  virtual void BeginFile(std::string_view file) = 0;
+  /// A file's findings follow; first the fixes made to it, if any.
+  virtual void BeginFile(std::string_view file, const std::vector<FixLine>& fixes) = 0;
   virtual void Add(const Finding& finding) = 0;
   virtual void EndFile() = 0;
   /// A file that could not be read, and why; it has no findings.
