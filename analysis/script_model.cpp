@@ -161,6 +161,16 @@ bool ScriptModel::InComment(size_t offset) const {
   return after != comments.begin() && offset <= End(*std::prev(after));
 }
 
+std::optional<size_t> ScriptModel::ParameterNamedAt(size_t offset) const {
+  const ScriptToken* token = TokenAt(offset);
+  if (token == nullptr || token->kind != TokenKind::Identifier) return std::nullopt;
+  if (token->role == TokenRole::Parameter) return token->value;
+  if (token->role != TokenRole::Name || token->meaning.kind != NameKind::Parameter) {
+    return std::nullopt;
+  }
+  return token->meaning.reg - kFirstParamRegister;
+}
+
 std::vector<const ScriptToken*> ScriptModel::UsesOf(size_t parameter) const {
   std::vector<const ScriptToken*> uses;
   for (const ScriptToken& token : tokens) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ class ScriptModel {
   const ScriptToken* TokenAt(size_t offset) const;
   /// True when `offset` is inside a comment, after its "#".
   bool InComment(size_t offset) const;
+  /// The parameter that the token holding `offset` (or ending at it)
+  /// declares or, in the statements, names.
+  std::optional<size_t> ParameterNamedAt(size_t offset) const;
   /// The names of the statements that stand for parameter `parameter`.
   std::vector<const ScriptToken*> UsesOf(size_t parameter) const;
 

@@ -66,6 +66,7 @@ struct Place {
   ScriptSection section = ScriptSection::None;
   bool declarationClosed = false;
   bool inComment = false;
+  TokenKind before = TokenKind::Invalid;  // the last token that counts
 };
 
 // The tokens before the cursor count; the word that ends at the cursor is
@@ -82,6 +83,7 @@ Place PlaceOf(const ScriptView& script, size_t offset) {
   });
   if (counted == tokens.begin()) return place;
   place.section = std::prev(counted)->section;
+  place.before = std::prev(counted)->kind;
   if (!IsDeclaration(place.section)) return place;
   for (auto token = counted; token != tokens.begin() && std::prev(token)->section == place.section;
        --token) {
@@ -98,30 +100,28 @@ Json CompletionAt(const ScriptView& script, size_t offset) {
   if (place.inComment) return items;
   switch (place.section) {
     case ScriptSection::Input:
-      if (!place.declarationClosed) {
-        AddKinds(items, kInputSources, "input source");
-        return items;
-      }
+      if (!place.declarationClosed) AddKinds(items, kInputSources, "input source");
       break;
     case ScriptSection::Output:
-      if (!place.declarationClosed) {
-        AddKinds(items, kOutputForms, "output form");
-        return items;
-      }
+      if (!place.declarationClosed) AddKinds(items, kOutputForms, "output form");
       break;
-    case ScriptSection::UserParams:
-      if (!place.declarationClosed) return items;  // new names are the author's
+    case ScriptSection::UserParams:  // new names are the author's
+    case ScriptSection::None:
       break;
     case ScriptSection::Body:
       AddBodyNames(items, script.model.Parameters());
+      // Where a statement may start, the body may end.
+      if (place.before == TokenKind::Semicolon || place.before == TokenKind::BeginScript) {
+        Add(items, TokenText(TokenKind::EndScript), kKeywordItem, "section keyword");
+      }
       return items;
     case ScriptSection::End:
       return items;
-    case ScriptSection::None:
-      break;
   }
-  for (const TokenKind keyword : kSectionKeywords) {
-    Add(items, TokenText(keyword), kKeywordItem, "section keyword");
+  // After a closed declaration, or before the first, the next section only.
+  if (place.section == ScriptSection::None || place.declarationClosed) {
+    const auto next = static_cast<size_t>(place.section);
+    Add(items, TokenText(kSectionKeywords[next]), kKeywordItem, "section keyword");
   }
   return items;
 }

@@ -9,10 +9,12 @@
 
 namespace vetrasc::lsp {
 
-/// CompletionItem[]: in the header the section keywords in their order, the
-/// input sources after Input and the output forms after Output; in the
-/// statements the built-in names, Mat00 to Mat33, the parameters the
-/// statements can reach and the functions with their "(".
+/// CompletionItem[]: what may stand at `offset`. In the header the next
+/// section's keyword once a declaration is closed (UserParams first, only
+/// BeginScript after Output's ";"), the input sources after Input and the
+/// output forms after Output; in the statements the built-in names, Mat00 to
+/// Mat33, the parameters the statements can reach, the functions with their
+/// "(", and EndScript where a statement may start; after EndScript nothing.
 Json CompletionAt(const ScriptView& script, size_t offset);
 
 }  // namespace vetrasc::lsp

@@ -31,6 +31,7 @@ void CompilerErrors(const DiagnosticContext& context, CollectedDiagnostics& diag
     }
     if (!related.empty()) diagnostic["relatedInformation"] = std::move(related);
     diagnostics.published.push_back(std::move(diagnostic));
+    if (context.model != nullptr) diagnostics.fixes.push_back(ErrorFixes(group));
     room -= 1 + group.notes.size();
   }
 }
@@ -52,6 +53,9 @@ void Warnings(const DiagnosticContext& context, CollectedDiagnostics& diagnostic
          {"code", InfoOf(warning.kind).name},
          {"source", "vetrasc"},
          {"message", WarningMessage(warning, context.text)}});
+    if (context.model != nullptr) {
+      diagnostics.fixes.push_back(WarningFixes(warning, context.text, *context.model));
+    }
   }
 }
 
@@ -64,13 +68,13 @@ constexpr DiagnosticSource kDiagnosticSources[] = {
 }  // namespace
 
 CollectedDiagnostics CollectDiagnostics(const std::string& uri, std::string_view text,
-                                        PositionEncoding encoding) {
+                                        PositionEncoding encoding, const ScriptModel* model) {
   const LineIndex lines(text);
   // One compilation gives the errors and the warnings.
   DiagnosticGroups errors(kMaxPublishedDiagnostics);
   const CheckResult check = CheckScript(text, &errors);
-  const DiagnosticContext context{uri, text, lines, encoding, errors, check};
-  CollectedDiagnostics diagnostics{Json::array(), errors.Omitted()};
+  const DiagnosticContext context{uri, text, lines, encoding, errors, check, model};
+  CollectedDiagnostics diagnostics{Json::array(), errors.Omitted(), {}};
   size_t room = kMaxPublishedDiagnostics;
   for (const DiagnosticSource source : kDiagnosticSources) source(context, diagnostics, room);
   return diagnostics;

@@ -25,6 +25,7 @@ enum ErrorCode : int {
   kInvalidParams = -32602,
   kInternalError = -32603,
   kServerNotInitialized = -32002,
+  kRequestFailed = -32803,  // a valid request the server declines, with the reason
 };
 
 // Real messages nest a few levels (initialize's capabilities about ten); a

@@ -5,6 +5,7 @@
 #define VETRASC_LSP_SCRIPT_MODEL_CACHE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,13 +23,15 @@ struct ScriptView {
   const ScriptModel& model;
   const LineIndex& lines;
   PositionEncoding encoding;
+  int64_t version;  // of the document, which edits made from the view are for
 };
 
 class ScriptModelCache {
  public:
   /// The model and the line index of `text`, the text `uri` holds now:
   /// those kept since `uri` was last forgotten, or new ones.
-  ScriptView Of(const std::string& uri, std::string_view text, PositionEncoding encoding);
+  ScriptView Of(const std::string& uri, std::string_view text, int64_t version,
+                PositionEncoding encoding);
   /// Drops what `uri` had; its text changed or it closed.
   void Forget(const std::string& uri);
   /// How many models have been built.

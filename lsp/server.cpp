@@ -4,11 +4,13 @@
 #include <iterator>
 #include <optional>
 
+#include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document_symbols.h"
 #include "lsp/hover.h"
 #include "lsp/navigation.h"
+#include "lsp/rename.h"
 #include "lsp/semantic_tokens.h"
 #include "vetrasc/compiler.h"
 
@@ -41,6 +43,12 @@ Reply Fail(int code, std::string message) {
   reply.errorCode = code;
   reply.errorMessage = std::move(message);
   return reply;
+}
+
+// A rename's answer, or its refusal with the reason for the user.
+Reply Answered(RenameAnswer answer) {
+  if (!answer.refusal.empty()) return Fail(kRequestFailed, std::move(answer.refusal));
+  return Answer(std::move(answer.result));
 }
 
 Reply InvalidParams(const char* what) {
@@ -100,6 +108,9 @@ const Server::Method* Server::FindMethod(std::string_view name) {
       {"textDocument/references", &S::References, nullptr},
       {"textDocument/documentSymbol", &S::DocumentSymbols, nullptr},
       {"textDocument/semanticTokens/full", &S::SemanticTokens, nullptr},
+      {"textDocument/codeAction", &S::CodeAction, nullptr},
+      {"textDocument/prepareRename", &S::PrepareRename, nullptr},
+      {"textDocument/rename", &S::Rename, nullptr},
   };
   for (const Method& method : kMethods) {
     if (method.name == name) return &method;
@@ -200,6 +211,8 @@ Reply Server::Initialize(const Json& params) {
       {"referencesProvider", true},
       {"documentSymbolProvider", true},
       {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"renameProvider", {{"prepareProvider", true}}},
   };
   return Answer({{"capabilities", std::move(capabilities)},
                  {"serverInfo", {{"name", "vetrasc-lsp"}, {"version", Version()}}}});
@@ -288,25 +301,25 @@ Reply Server::About(const Json& params, bool positioned, Feature feature) {
   const std::optional<Position> position =
       positioned ? ParsePosition(Member(params, "position")) : Position{};
   if (!position) return InvalidParams("params.position is missing or malformed");
-  const ScriptView script = models.Of(*uri, document->text, encoding);
-  return Answer(feature(script, script.lines.ToOffset(*position, encoding), params));
+  const ScriptView script = models.Of(*uri, document->text, document->version, encoding);
+  return feature(script, script.lines.ToOffset(*position, encoding), params);
 }
 
 Reply Server::Hover(const Json& params) {
   return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
-    return HoverAt(script, offset);
+    return Answer(HoverAt(script, offset));
   });
 }
 
 Reply Server::Completion(const Json& params) {
   return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
-    return CompletionAt(script, offset);
+    return Answer(CompletionAt(script, offset));
   });
 }
 
 Reply Server::Definition(const Json& params) {
   return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
-    return DefinitionAt(script, offset);
+    return Answer(DefinitionAt(script, offset));
   });
 }
 
@@ -314,19 +327,38 @@ Reply Server::References(const Json& params) {
   return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json& p) {
     const Json* context = Member(p, "context");
     const Json* declaration = context ? Member(*context, "includeDeclaration") : nullptr;
-    return ReferencesAt(script, offset, declaration != nullptr && *declaration == true);
+    return Answer(ReferencesAt(script, offset, declaration != nullptr && *declaration == true));
   });
 }
 
 Reply Server::DocumentSymbols(const Json& params) {
   return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
-    return DocumentSymbolsOf(script);
+    return Answer(DocumentSymbolsOf(script));
   });
 }
 
 Reply Server::SemanticTokens(const Json& params) {
   return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json&) {
-    return SemanticTokensOf(script);
+    return Answer(SemanticTokensOf(script));
+  });
+}
+
+Reply Server::CodeAction(const Json& params) {
+  return About(params, kWholeDocument, [](const ScriptView& script, size_t, const Json& p) {
+    return Answer(CodeActionsFor(script, p));
+  });
+}
+
+Reply Server::PrepareRename(const Json& params) {
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json&) {
+    return Answered(PrepareRenameAt(script, offset));
+  });
+}
+
+Reply Server::Rename(const Json& params) {
+  if (StringMember(params, "newName") == nullptr) return InvalidParams("params.newName is missing");
+  return About(params, kAtPosition, [](const ScriptView& script, size_t offset, const Json& p) {
+    return Answered(RenameAt(script, offset, *StringMember(p, "newName")));
   });
 }
 

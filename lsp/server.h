@@ -69,9 +69,12 @@ class Server {
   Reply References(const Json& params);
   Reply DocumentSymbols(const Json& params);
   Reply SemanticTokens(const Json& params);
+  Reply CodeAction(const Json& params);
+  Reply PrepareRename(const Json& params);
+  Reply Rename(const Json& params);
   /// What a feature answers from the document params.textDocument names,
   /// and the byte offset of params.position where it takes one.
-  using Feature = Json (*)(const ScriptView& script, size_t offset, const Json& params);
+  using Feature = Reply (*)(const ScriptView& script, size_t offset, const Json& params);
   /// The feature's answer, or an error when the params name no open
   /// document, or no position for a feature `positioned` in the text.
   Reply About(const Json& params, bool positioned, Feature feature);

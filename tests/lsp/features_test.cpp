@@ -103,23 +103,28 @@ std::vector<std::string> Labels(const Json& items) {
   return labels;
 }
 
+// What may stand at the cursor, and nothing else.
 TEST(CompletionTest, BySection) {
   struct Case {
     const char* name;
     const char* marked;
-    std::vector<std::string> labels;  // the first ones, in order
+    std::vector<std::string> labels;  // all of them, in order; the first ones for "..."
   };
   const Case cases[] = {
-      {"empty text", "@", {"UserParams", "Input", "Output", "BeginScript", "EndScript"}},
-      {"after a declaration", "UserParams a;\n@", {"UserParams", "Input", "Output"}},
-      {"typing a keyword", "UserParams a;\nInp@", {"UserParams", "Input"}},
+      {"empty text", "@", {"UserParams"}},
+      {"after UserParams", "UserParams a;\n@", {"Input"}},
+      {"typing a keyword", "UserParams a;\nInp@", {"Input"}},
       {"input sources",
        "UserParams a;\nInput @",
        {"CSNormal", "CSPos", "CSReflection", "WSNormal", "WSPos", "WSReflection", "UV"}},
-      {"typing a source", "UserParams;\nInput U@", {"CSNormal", "CSPos"}},
+      {"typing a source", "UserParams;\nInput U@",
+       {"CSNormal", "CSPos", "CSReflection", "WSNormal", "WSPos", "WSReflection", "UV"}},
+      {"after Input", "UserParams;\nInput UV;\n@", {"Output"}},
       {"output forms",
        "UserParams;\nInput UV;\nOutput @",
        {"TexCoord2", "TexCoord3", "TexCoord3Proj", "TexCoord4Proj"}},
+      {"after Output only BeginScript", "UserParams;\nInput UV;\nOutput TexCoord2;\n@",
+       {"BeginScript"}},
       {"parameter names are the author's", "UserParams a, @", {}},
       {"inside a comment", "UserParams;\n# In@", {}},
       {"after the end", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript\n@", {}},
@@ -129,10 +134,33 @@ TEST(CompletionTest, BySection) {
     session.Initialize();
     const Cursor cursor = WithCursor(c.marked);
     session.Open(cursor.text);
-    std::vector<std::string> labels =
+    EXPECT_EQ(Labels(session.At("textDocument/completion", cursor.position)), c.labels) << c.name;
+  }
+}
+
+// In the statements: names and functions; EndScript only where a statement
+// may start.
+TEST(CompletionTest, EndScriptWhereAStatementMayStart) {
+  const std::string header = "UserParams a;\nInput UV;\nOutput TexCoord2;\nBeginScript\n";
+  struct Case {
+    std::string marked;
+    bool endScript;
+  };
+  const Case cases[] = {
+      {header + "@", true},
+      {header + "Mat00 = a;\n@", true},
+      {header + "Mat00 = @", false},
+      {header + "Mat00 = Sin(@", false},
+  };
+  for (const Case& c : cases) {
+    LspSession session;
+    session.Initialize();
+    const Cursor cursor = WithCursor(c.marked);
+    session.Open(cursor.text);
+    const std::vector<std::string> labels =
         Labels(session.At("textDocument/completion", cursor.position));
-    labels.resize(std::min(labels.size(), c.labels.size()));
-    EXPECT_EQ(labels, c.labels) << c.name;
+    EXPECT_EQ(labels.front(), "Time") << c.marked;
+    EXPECT_EQ(labels.back() == "EndScript", c.endScript) << c.marked;
   }
 }
 
