@@ -106,7 +106,10 @@ void DiagnosticPresenter::Report(int64_t line, std::string_view message, size_t 
 TextSpan DiagnosticPresenter::Place(DiagnosticRole role, std::string_view message,
                                     TextSpan token) const {
   const bool atEnd = token.offset >= script.size() && token.length == 0;
-  const bool missing = atEnd || IsAboutSomethingMissing(message);
+  // The parameter list meets the next section: its ";" is missing.
+  const bool listEnds = message == messages::kParamListSyntax && current.offset == token.offset &&
+                        IsSectionKeyword(currentKind);
+  const bool missing = atEnd || listEnds || IsAboutSomethingMissing(message);
   if (role != DiagnosticRole::Error || !missing || !anyToken) return token;
   if (End(current) <= token.offset) return {End(current), 0};
   if (current.offset == token.offset && anyPrevious) return {previousEnd, 0};
@@ -176,7 +179,10 @@ void DiagnosticPresenter::ExplainSection(const Subject& subject, TokenKind expec
 void DiagnosticPresenter::ExplainParameterList(const Subject& subject) {
   Hint(subject, std::string(kParamListIsUserParams) + ": UserParams Var1, Var2, ...;",
        subject.token);
-  if (*TokenText(subject.kind) != '\0' && IsWord(subject.word)) {
+  if (IsSectionKeyword(subject.kind)) {
+    Hint(subject, "the list of parameters ends with ';' before " + Quoted(subject.word),
+         subject.token);
+  } else if (*TokenText(subject.kind) != '\0' && IsWord(subject.word)) {
     Hint(subject, Quoted(subject.word) + " is a keyword and cannot name a parameter",
          subject.token);
   } else if (subject.kind == TokenKind::Number) {

@@ -181,7 +181,7 @@ std::vector<Fix> ErrorFixes(const DiagnosticGroup& group) {
   const bool moved = error.shown != error.token;
   const std::string_view message = error.message;
   if (moved && (message == messages::kExpectedSemicolon || message == messages::kInputSemicolon ||
-                message == messages::kOutputSemicolon)) {
+                message == messages::kOutputSemicolon || message == messages::kParamListSyntax)) {
     fixes.push_back(Insert("Insert ';'", error.shown.offset, ";", true));
   }
   if (moved && message == messages::kUnmatchedParenthesis) {

@@ -77,22 +77,28 @@ std::optional<NameSuggestion> NearestName(std::string_view word,
       return NameSuggestion{candidate.name, true};
     }
   }
+  // Two names as near as each other say neither.
   const size_t limit = DistanceLimit(word.size());
   std::optional<NameSuggestion> best;
   size_t bestDistance = limit + 1;
+  bool tied = false;
   for (const NameCandidate& candidate : candidates) {
     const size_t distance = EditDistance(word, candidate.name, limit);
+    tied = tied || (distance == bestDistance && distance <= limit &&
+                    !EqualsIgnoreCase(candidate.name, best->name));
     if (distance < bestDistance) {
       bestDistance = distance;
       best = NameSuggestion{candidate.name};
+      tied = false;
     }
   }
+  if (tied) return std::nullopt;
   if (best || word.size() < kShortestPrefix) return best;
+  // A start that several names share says none of them.
   for (const NameCandidate& candidate : candidates) {
-    if (StartsWithIgnoreCase(candidate.name, word) &&
-        (!best || candidate.name.size() < best->name.size())) {
-      best = NameSuggestion{candidate.name};
-    }
+    if (!StartsWithIgnoreCase(candidate.name, word)) continue;
+    if (best) return std::nullopt;
+    best = NameSuggestion{candidate.name};
   }
   return best;
 }

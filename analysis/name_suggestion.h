@@ -27,9 +27,9 @@ struct NameSuggestion {
 /// case: a candidate of exactCase spelt with the same letters; else the one
 /// within the smallest edit distance (a letter added, dropped, changed or two
 /// swapped), at most 1 for a word of 3 or 4 characters, 2 up to 8 and 3
-/// beyond; else the shortest that `word`, of 3 characters or more, begins.
-/// Among equals the first in `candidates` wins. None when nothing is close
-/// or `word` is a candidate itself.
+/// beyond; else the one name that `word`, of 3 characters or more, begins.
+/// None when nothing is close, two names are as near, the start is that of
+/// several names, or `word` is a candidate itself.
 std::optional<NameSuggestion> NearestName(std::string_view word,
                                           std::span<const NameCandidate> candidates);
 
