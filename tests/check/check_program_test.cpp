@@ -495,8 +495,64 @@ INSTANTIATE_TEST_SUITE_P(
         {"ArgumentToFlag", {"--help=yes"}, "option '--help=yes' takes no argument"},
         {"OutputForTwoScripts", {"-o", "s.kvb", "a.txt", "b.txt"}, "-o takes one script, not 2"},
         {"MissingOutput", {"s.txt", "--output"}, "option '--output' needs an argument"},
+        {"DryRunAlone", {"--dry-run", "s.txt"}, "--dry-run goes with --fix"},
+        {"FixStandardInput",
+         {"--fix", "-"},
+         "--fix cannot change standard input in place (--dry-run prints a diff)"},
     }),
     CaseName());
+
+// Two missing ';' and a comparison: --fix says what it changed, writes the
+// script and reports on it as fixed; --dry-run shows the same as a diff. A
+// warning is fixed only in a script that compiles, so that the compiled
+// bytes tell that the fix keeps them.
+const std::string kFixable = Script("", "Mat00 = Time\nMat01 = Time < 1 + 2;\nMat02 = Time\n");
+const std::string kFixed = Script("", "Mat00 = Time;\nMat01 = (Time < 1) + 2;\nMat02 = Time;\n");
+
+TEST(CheckProgramTest, FixInPlace) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", kFixable);
+  const RunResult result = RunCheck(dir.Path(), {"--fix", "s.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, Lines({"s.txt:5:13: fixed: Insert ';'",
+                               "s.txt:6:9: fixed: Write (a < b) + c, which keeps the meaning",
+                               "s.txt:7:13: fixed: Insert ';'",
+                               "0 errors, 0 warnings in 1 file, 3 fixes made"}));
+  EXPECT_EQ(dir.ReadFile("s.txt"), kFixed);
+  const RunResult again = RunCheck(dir.Path(), {"--fix", "s.txt"});
+  EXPECT_EQ(again.out, "");
+  // The error that stays stops the fixes: the warning before it is kept.
+  dir.WriteFile("s.txt", Script("", "Mat01 = Time < 1 + 2;\nMat02 = Tmie;\n"));
+  const RunResult failing = RunCheck(dir.Path(), {"--fix", "s.txt"});
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_EQ(dir.ReadFile("s.txt"), Script("", "Mat01 = Time < 1 + 2;\nMat02 = Tmie;\n"));
+}
+
+TEST(CheckProgramTest, FixDryRunPrintsADiff) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", kFixable);
+  const RunResult result = RunCheck(dir.Path(), {"--fix", "--dry-run", "s.txt"});
+  EXPECT_EQ(result.status, 0);
+  const std::string hunk = Lines({"@@ -2,7 +2,7 @@", " Input UV;", " Output TexCoord2;",
+                                  " BeginScript", "-Mat00 = Time", "-Mat01 = Time < 1 + 2;",
+                                  "-Mat02 = Time", "+Mat00 = Time;", "+Mat01 = (Time < 1) + 2;",
+                                  "+Mat02 = Time;", " EndScript"});
+  EXPECT_EQ(result.out, Lines({"--- s.txt", "+++ s.txt"}) + hunk);
+  EXPECT_EQ(dir.ReadFile("s.txt"), kFixable);
+  EXPECT_EQ(RunCheck(".", {"--fix", "--dry-run", "-"}, kFixable).out,
+            Lines({"--- -", "+++ -"}) + hunk);
+}
+
+TEST(CheckProgramTest, FixesInJson) {
+  ScopedTempDir dir;
+  dir.WriteFile("s.txt", Script("", "Mat00 = Time\n"));
+  const RunResult result = RunCheck(dir.Path(), {"--fix", "--format=json", "s.txt"});
+  EXPECT_EQ(result.status, 0);
+  const Json document = Json::parse(result.out);
+  EXPECT_EQ(document["files"][0]["fixes"],
+            Json::parse(R"([{"line":5,"column":13,"offset":65,"title":"Insert ';'"}])"));
+  EXPECT_EQ(document["fixesMade"], 1);
+}
 
 TEST(CheckProgramTest, DashDashEndsOptions) {
   ScopedTempDir dir;
