@@ -288,7 +288,7 @@ void Server::Publish(const std::string& uri, const Document* document) {
   }
   SendNotification("textDocument/publishDiagnostics", std::move(params));
   if (omitted != 0) {
-    LogWarning(uri + " has " + std::to_string(omitted) + " more diagnostics than the " +
+    LogWarning(uri + " has " + std::to_string(omitted) + " more diagnostics and notes than the " +
                std::to_string(kMaxPublishedDiagnostics) + " shown");
   }
 }
