@@ -108,42 +108,20 @@ NodeId ScriptCompiler::ParseAssignment(NodeId target) {
 // left operand is carried into the node: its diagnostic already failed the
 // compilation, and parsing goes on.
 NodeId ScriptCompiler::ParseExpression(uint8_t level) {
-  const size_t start = lexer.CurrentOffset();
+  if (observer != nullptr) TrackExpression(level);
   NodeId left = ParseOperand(level);
-  PendingComparison pending;
   while (!abandoned) {
     const BinaryOperator* op = OperatorAt(CurrentKind(), level);
     if (op == nullptr) break;
-    const TextSpan token = CurrentSpan();
     NextToken();
-    const size_t rightStart = lexer.CurrentOffset();
+    if (observer != nullptr) TrackRightOperand(level);
     const NodeId right = ParseOperand(level);
-    if (observer != nullptr) ObserveAdditive(op->token, token, start, pending);
+    if (observer != nullptr) TrackRightOperandEnd(level, op->token);
     if (right == kNoNode) return kNoNode;
     left = MakeNode(op->kind, 0, left, right);
     if (left == kNoNode) return kNoNode;
-    if (observer != nullptr) pending = ComparisonBefore(op->token, rightStart);
   }
   return left;
-}
-
-// A "<" or ">" just made at this level, unparenthesised, whose result the
-// "+" or "-" that follows takes as its left operand; none otherwise.
-ScriptCompiler::PendingComparison ScriptCompiler::ComparisonBefore(TokenKind made,
-                                                                   size_t rightStart) const {
-  const TokenKind next = CurrentKind();
-  if (made != TokenKind::LessSign && made != TokenKind::GreaterSign) return {};
-  if (next != TokenKind::Plus && next != TokenKind::Minus) return {};
-  return {made, rightStart, previousEnd};
-}
-
-// Tells the observer of the "+" or "-" at `token` that took `pending` as its
-// left operand, now that its right operand is parsed.
-void ScriptCompiler::ObserveAdditive(TokenKind additive, TextSpan token, size_t start,
-                                     const PendingComparison& pending) {
-  if (pending.comparison == TokenKind::Invalid) return;
-  observer->AfterComparison(pending.comparison, additive, token,
-                            {start, pending.rightStart, pending.end, previousEnd});
 }
 
 // An operand of `level`: the next tighter level, or past the last a primary.

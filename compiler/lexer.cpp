@@ -53,8 +53,8 @@ TokenKind KindOf(CharClass tokenClass, const char* text, size_t length) {
 
 }  // namespace
 
-void Lexer::Reset(std::string_view text, SyntaxObserver* comments) {
-  observer = comments;
+void Lexer::Reset(std::string_view text, SyntaxObserver* tokens) {
+  observer = tokens;
   start = text.data();
   const void* nul = text.empty() ? nullptr : std::memchr(start, '\0', text.size());
   end = nul != nullptr ? static_cast<const char*>(nul) : start + text.size();
@@ -66,6 +66,7 @@ void Lexer::Reset(std::string_view text, SyntaxObserver* comments) {
   line = 0;
   tokenLine = 0;
   tokenEnd = 0;
+  previousEnd = 0;
 }
 
 bool Lexer::ReadChar(char& c) {
@@ -79,6 +80,7 @@ bool Lexer::ReadChar(char& c) {
 }
 
 bool Lexer::NextToken() {
+  previousEnd = tokenEnd;
   tokenText[0] = '\0';
   char first;
   if (!SkipToToken(first)) {
@@ -93,6 +95,7 @@ bool Lexer::NextToken() {
   tokenLine = line;
   tokenEnd = static_cast<size_t>(cursor - start);
   tokenKind = KindOf(tokenClass, tokenText, length);
+  if (observer != nullptr) observer->Token(tokenKind, {CurrentOffset(), tokenLength});
   return true;
 }
 

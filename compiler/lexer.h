@@ -18,8 +18,9 @@ namespace vetrasc {
 class Lexer {
  public:
   /// Starts over on `text`, which ends at its first NUL; no token is current.
-  /// `comments`, if any, is told each comment the lexer passes over.
-  void Reset(std::string_view text, SyntaxObserver* comments = nullptr);
+  /// `tokens`, if any, is told each token as it becomes current and each
+  /// comment the lexer passes over.
+  void Reset(std::string_view text, SyntaxObserver* tokens = nullptr);
   /// Makes the next token current; false at the end of the text, where the
   /// text becomes empty, the kind stays that of the last token and the
   /// token's place is the end of the text, 0 bytes long.
@@ -41,6 +42,9 @@ class Lexer {
   /// Where the last token read ends in the text, in bytes; at the end of the
   /// text, where the last one ends.
   size_t TokenEnd() const { return tokenEnd; }
+  /// Where the token before the current one ends; at the end of the text,
+  /// where the last one ends.
+  size_t PreviousEnd() const { return previousEnd; }
   /// Where the current token starts in the text, in bytes.
   size_t CurrentOffset() const { return static_cast<size_t>(tokenStart - start); }
   /// The current token's length in the text, however long (not cut).
@@ -61,6 +65,7 @@ class Lexer {
   int64_t line = 0;
   int64_t tokenLine = 0;
   size_t tokenEnd = 0;
+  size_t previousEnd = 0;
   SyntaxObserver* observer = nullptr;
 };
 

@@ -31,7 +31,7 @@ void ScriptCompiler::Reset(std::string_view text, DiagnosticSink* diagnostics,
   nestingDepth = 0;
   abandoned = false;
   leafStatementFlags = 0;
-  previousEnd = 0;
+  if (syntax != nullptr) comparisons.Reset(lexer, *syntax);
   tree.Clear();
 }
 

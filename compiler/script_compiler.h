@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/bytecode_buffer.h"
+#include "compiler/comparison_tracker.h"
 #include "compiler/compile.h"
 #include "compiler/lexer.h"
 #include "compiler/reporter.h"
@@ -55,13 +56,8 @@ class ScriptCompiler {
   Failure Fail(std::string_view message) { return reporter.Fail(message); }
   Failure FailAfterToken(std::string_view message) { return reporter.FailAfterToken(message); }
 
-  // The current token, told to the observer as it comes.
-  bool NextToken() {
-    if (observer != nullptr) previousEnd = lexer.CurrentOffset() + lexer.CurrentLength();
-    if (!lexer.NextToken()) return false;
-    if (observer != nullptr) observer->Token(CurrentKind(), CurrentSpan());
-    return true;
-  }
+  // The current token; the lexer tells the observer of each.
+  bool NextToken() { return lexer.NextToken(); }
   TokenKind CurrentKind() const { return lexer.CurrentKind(); }
   TextSpan CurrentSpan() const { return {lexer.CurrentOffset(), lexer.CurrentLength()}; }
   const char* CurrentText() const { return lexer.CurrentText(); }
@@ -83,14 +79,11 @@ class ScriptCompiler {
   NodeId ParseAssignment(NodeId target);
   NodeId ParseExpression(uint8_t level = 0);
   NodeId ParseOperand(uint8_t level);
-  struct PendingComparison {
-    TokenKind comparison = TokenKind::Invalid;  // none
-    size_t rightStart = 0;
-    size_t end = 0;
-  };
-  PendingComparison ComparisonBefore(TokenKind made, size_t rightStart) const;
-  void ObserveAdditive(TokenKind additive, TextSpan token, size_t start,
-                       const PendingComparison& pending);
+  // The operands' places for the observer (comparison_tracker.cpp), out of
+  // the parser's frames.
+  void TrackExpression(uint8_t level);
+  void TrackRightOperand(uint8_t level);
+  void TrackRightOperandEnd(uint8_t level, TokenKind op);
   NodeId ParsePrimary();
   NodeId ParseGroup();
   NodeId ParseNested(NodeId (ScriptCompiler::*parse)());
@@ -103,7 +96,7 @@ class ScriptCompiler {
   std::vector<StatementSpan>* statements = nullptr;  // the source map, when asked for
   SyntaxObserver* observer = nullptr;
   TextSpan lastName;  // the last name resolved to a register, for the observer
-  size_t previousEnd = 0;  // where the token before the current one ends, for the observer
+  ComparisonTracker comparisons;  // for the observer
   Lexer lexer;
   Reporter reporter{lexer};
   std::string_view paramNames[kMaxParams];  // in the text, cut as the lexer cuts them

@@ -1,5 +1,7 @@
 #include "vocabulary/name_lookup.h"
 
+#include <algorithm>
+
 #include "vocabulary/ascii.h"
 #include "vocabulary/functions.h"
 
@@ -48,6 +50,23 @@ bool LookupFunction(std::string_view name, uint8_t& number) {
     }
   }
   return false;
+}
+
+// Built-in names come first: a parameter named like one is never reached.
+NameMeaning ResolveName(std::string_view name, std::span<const std::string_view> parameters) {
+  uint8_t number = 0;
+  if (LookupBuiltinRegister(name, number)) return {NameKind::Builtin, number};
+  if (IsMatrixName(name)) {
+    if (MatrixRegister(MatrixIndex(name), number)) return {NameKind::Matrix, number};
+    return {NameKind::BadMatrix};
+  }
+  const auto parameter = std::find(parameters.begin(), parameters.end(), name);
+  if (parameter != parameters.end()) {
+    return {NameKind::Parameter,
+            static_cast<uint8_t>(kFirstParamRegister + (parameter - parameters.begin()))};
+  }
+  if (LookupFunction(name, number)) return {NameKind::Function, 0, number};
+  return {};
 }
 
 }  // namespace vetrasc

@@ -5,7 +5,6 @@
 #ifndef VETRASC_VOCABULARY_NAME_LOOKUP_H_
 #define VETRASC_VOCABULARY_NAME_LOOKUP_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -47,24 +46,8 @@ struct NameMeaning {
 /// What `name`, a token's text as the compiler keeps it, stands for in the
 /// statements of a script that declares `parameters` in this order: a
 /// built-in name, else any name that begins with "Mat", else a parameter
-/// spelt exactly so, else a function. Inline, so that the parser's meaning
-/// stays in registers.
-inline NameMeaning ResolveName(std::string_view name,
-                               std::span<const std::string_view> parameters) {
-  uint8_t number = 0;
-  if (LookupBuiltinRegister(name, number)) return {NameKind::Builtin, number};
-  if (IsMatrixName(name)) {
-    if (MatrixRegister(MatrixIndex(name), number)) return {NameKind::Matrix, number};
-    return {NameKind::BadMatrix};
-  }
-  const auto parameter = std::find(parameters.begin(), parameters.end(), name);
-  if (parameter != parameters.end()) {
-    return {NameKind::Parameter,
-            static_cast<uint8_t>(kFirstParamRegister + (parameter - parameters.begin()))};
-  }
-  if (LookupFunction(name, number)) return {NameKind::Function, 0, number};
-  return {};
-}
+/// spelt exactly so, else a function.
+NameMeaning ResolveName(std::string_view name, std::span<const std::string_view> parameters);
 
 }  // namespace vetrasc
 
