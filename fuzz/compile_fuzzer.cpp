@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/fixes.h"
 #include "analysis/script_model.h"
+#include "analysis/shown_diagnostics.h"
 #include "analysis/warnings.h"
 #include "compiler/lexer.h"
 #include "compiler/script_compiler.h"
@@ -256,6 +258,59 @@ void CheckModel(const CompileResult& expected, const std::string& input, std::st
   if (!same) Abort("the script model's parameters are not the compiled file's");
 }
 
+// The edits of a fix stay inside the text, in order, none over another.
+void CheckFix(const Fix& fix, std::string_view text) {
+  size_t after = 0;
+  for (const TextEdit& edit : fix.edits) {
+    if (edit.offset < after || edit.offset > text.size() ||
+        edit.length > text.size() - edit.offset) {
+      Abort("fix \"%s\": an edit at %zu+%zu after %zu", fix.title.c_str(), edit.offset,
+            edit.length, after);
+    }
+    after = edit.offset + edit.length;
+  }
+}
+
+// Every compiler message is shown once, in order, at its token: the first at
+// a token as the error, those after it there as its notes; an error shown
+// elsewhere only before its token, 0 bytes long. Hints stay in the text.
+void CheckShown(const std::string& input, std::string_view text) {
+  const CompileResult plain = Compile(input);
+  DiagnosticGroups groups;
+  const CheckResult checked = CheckScript(input, &groups);
+  size_t i = 0;
+  const auto check = [&](const ShownMessage& shown, bool error) {
+    if (shown.token.offset > text.size() || shown.shown.offset > shown.token.offset) {
+      Abort("\"%s\" shown at %zu for %zu", shown.message.c_str(), shown.shown.offset,
+            shown.token.offset);
+    }
+    if (!shown.fromCompiler) return;
+    if (i == plain.diagnostics.size()) Abort("more messages shown than the compiler gave");
+    const Diagnostic& d = plain.diagnostics[i];
+    const bool follows = i > 0 && plain.diagnostics[i - 1].offset == d.offset &&
+                         plain.diagnostics[i - 1].length == d.length;
+    const bool moved = shown.shown != shown.token;
+    const bool asGiven = shown.message == d.message && shown.line == d.line &&
+                         shown.token.offset == d.offset && shown.token.length == d.length;
+    if (!asGiven || error == follows || (moved && (follows || shown.shown.length != 0))) {
+      Abort("message %zu, \"%s\", is not shown as the compiler gave it", i, d.message.c_str());
+    }
+    ++i;
+  };
+  for (const DiagnosticGroup& group : groups.Groups()) {
+    check(group.error, true);
+    for (const ShownMessage& note : group.notes) check(note, false);
+    for (const Fix& fix : ErrorFixes(group)) CheckFix(fix, text);
+  }
+  if (i != plain.diagnostics.size()) {
+    Abort("%zu of %zu messages shown", i, plain.diagnostics.size());
+  }
+  const ScriptModel model(input);
+  for (const Warning& warning : checked.warnings) {
+    for (const Fix& fix : WarningFixes(warning, input, model)) CheckFix(fix, text);
+  }
+}
+
 int64_t CountLineFeeds(std::string_view text) {
   return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -279,6 +334,7 @@ void CompileAndCheck(const uint8_t* data, size_t size) {
   CheckSame(first, CompileWith(compiler, input, nullptr), "by a reused compiler");
   CheckWarnings(first, input, text);
   CheckModel(first, input, text, tokens);
+  CheckShown(input, text);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // module's loader. Once the module has loaded:
 //
 //   vetrasc.compile(text[, name]) -> {succeeded, diagnostics: [{line, message,
-//       offset, length, range: {start: {line, character}, end}}],
+//       offset, length, range: {start: {line, character}, end}, role,
+//       shownRange, hints: [{message, range}]}],
 //       bytes: Uint8Array, listing, fields: [{offset, size, name, value}]}
 //   vetrasc.version -> "MAJOR.MINOR"
 //
@@ -10,7 +11,11 @@
 // length count the UTF-8 bytes of the text; its range is where vetrasc-check
 // and the language server place it: zero-based lines that end at "\r\n",
 // "\n" or a lone "\r", and characters in UTF-16 units, as JavaScript strings
-// count them. The listing is headed by name ("script.kvb").
+// count them. How vetrasc-check and the language server show it: its role,
+// "error" for the first of a faulty statement's messages and "note" for those
+// after it at the same token; shownRange, where it is shown (just after the
+// token before, for something missing); and the hints after it, the tools'
+// own notes ("did you mean"). The listing is headed by name ("script.kvb").
 // In a page or a worker the interface is the global `vetrasc`, set when the
 // promise `vetrascReady` resolves; under Node.js, require() returns that
 // promise.
