@@ -43,18 +43,17 @@ Fix Rename(std::string_view from, const std::string& to, std::vector<TextEdit> e
 // (a < b) + c as it groups, then a < (b + c), the grouping often meant.
 std::vector<Fix> ComparisonFixes(const Warning& warning, const ScriptModel& model) {
   const std::vector<ScriptComparison>& comparisons = model.Comparisons();
-  const auto found = std::find_if(comparisons.begin(), comparisons.end(),
-                                  [&](const ScriptComparison& c) {
-                                    return c.additive.offset == warning.offset;
-                                  });
+  const auto found =
+      std::find_if(comparisons.begin(), comparisons.end(),
+                   [&](const ScriptComparison& c) { return c.additive.offset == warning.offset; });
   if (found == comparisons.end()) return {};
   const std::string comparison = TokenText(static_cast<TokenKind>(warning.detail));
   const std::string additive = TokenText(static_cast<TokenKind>(warning.extra));
   const ComparisonGrouping& at = found->grouping;
-  std::vector<Fix> fixes = {{"Write (a " + comparison + " b) " + additive +
-                                 " c, which keeps the meaning",
-                             {{at.start, 0, "("}, {at.comparisonEnd, 0, ")"}},
-                             true}};
+  std::vector<Fix> fixes = {
+      {"Write (a " + comparison + " b) " + additive + " c, which keeps the meaning",
+       {{at.start, 0, "("}, {at.comparisonEnd, 0, ")"}},
+       true}};
   if (at.end > End(found->additive)) {
     fixes.push_back({"Write a " + comparison + " (b " + additive + " c)",
                      {{at.rightStart, 0, "("}, {at.end, 0, ")"}}});

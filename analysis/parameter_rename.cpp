@@ -28,8 +28,8 @@ std::string SplitInto(std::string_view name, size_t& count) {
   lexer.Reset(name);
   std::string tokens;
   for (count = 0; lexer.NextToken(); ++count) {
-    tokens += (count > 0 ? ", " : "") +
-              Quoted(name.substr(lexer.CurrentOffset(), lexer.CurrentLength()));
+    tokens +=
+        (count > 0 ? ", " : "") + Quoted(name.substr(lexer.CurrentOffset(), lexer.CurrentLength()));
   }
   return tokens;
 }
@@ -81,8 +81,7 @@ std::string RenameRefusal(std::string_view name, const ScriptModel& model, size_
   return {};
 }
 
-std::string FreeParameterName(const std::string& base, const ScriptModel& model,
-                              size_t parameter) {
+std::string FreeParameterName(const std::string& base, const ScriptModel& model, size_t parameter) {
   // Only the other parameters can take a name a suffix frees: past as many
   // tries as there can be of them, `base` itself cannot be one.
   for (const std::string& stem : {base, std::string("param")}) {

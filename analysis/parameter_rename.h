@@ -24,8 +24,7 @@ std::string RenameRefusal(std::string_view name, const ScriptModel& model, size_
 /// `base`, or `base` and the first of 2, 3, ... after it, that
 /// RenameRefusal accepts for parameter `parameter`; "param" and a number
 /// when `base` can be no name.
-std::string FreeParameterName(const std::string& base, const ScriptModel& model,
-                              size_t parameter);
+std::string FreeParameterName(const std::string& base, const ScriptModel& model, size_t parameter);
 
 /// The edits that rename parameter `parameter` to `name`: its declaration
 /// and every name of the statements the compiler resolves to it.

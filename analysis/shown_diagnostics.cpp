@@ -1,9 +1,9 @@
 #include "analysis/shown_diagnostics.h"
 
-#include "analysis/diagnostic_presenter.h"
 #include <algorithm>
 #include <iterator>
 
+#include "analysis/diagnostic_presenter.h"
 #include "compiler/compile.h"
 #include "compiler/messages.h"
 
@@ -21,8 +21,8 @@ constexpr std::string_view kAboutSomethingMissing[] = {
 }  // namespace
 
 bool IsAboutSomethingMissing(std::string_view message) {
-  return std::find(std::begin(kAboutSomethingMissing), std::end(kAboutSomethingMissing),
-                   message) != std::end(kAboutSomethingMissing);
+  return std::find(std::begin(kAboutSomethingMissing), std::end(kAboutSomethingMissing), message) !=
+         std::end(kAboutSomethingMissing);
 }
 
 void DiagnosticGroups::Show(const ShownDiagnostic& diagnostic) {

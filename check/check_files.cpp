@@ -131,9 +131,8 @@ bool FixFile(const CheckOptions& options, const std::string& file, std::string& 
   if (options.dryRun) {
     const std::string diff = UnifiedDiff(file, text, fixed.text);
     std::fwrite(diff.data(), 1, diff.size(), out);
-  } else if (fixed.text != text &&
-             !Write(file, reinterpret_cast<const uint8_t*>(fixed.text.data()), fixed.text.size(),
-                    err)) {
+  } else if (fixed.text != text && !Write(file, reinterpret_cast<const uint8_t*>(fixed.text.data()),
+                                          fixed.text.size(), err)) {
     return false;
   }
   SourcePositions positions(text);
@@ -172,7 +171,8 @@ CheckStatus CheckFiles(const CheckOptions& options, FILE* out, FILE* err) {
     report->BeginFile(file, fixes);
     const std::optional<std::vector<uint8_t>> compiled = checker.Check(text);
     report->EndFile();
-    if (!compiled || (options.output && !Write(*options.output, compiled->data(), compiled->size(), err))) {
+    if (!compiled ||
+        (options.output && !Write(*options.output, compiled->data(), compiled->size(), err))) {
       status = kCheckFailed;
     }
   }

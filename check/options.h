@@ -23,8 +23,8 @@ struct CheckOptions {
   std::array<bool, kWarningKindCount> enabled = Every(true);  // by WarningKind
   bool warningsAreErrors = false;                             // -Werror
   std::optional<std::string> output;  // -o: the compiled file to write, for the one script
-  bool fix = false;     // --fix: apply the automatic fixes to each script in place
-  bool dryRun = false;  // --dry-run: with --fix, print a unified diff instead
+  bool fix = false;                   // --fix: apply the automatic fixes to each script in place
+  bool dryRun = false;                // --dry-run: with --fix, print a unified diff instead
   std::vector<std::string> files;
 
   static constexpr std::array<bool, kWarningKindCount> Every(bool on) {

@@ -73,7 +73,8 @@ class LineReport final : public ReportWriter {
   std::string Place(const SourcePosition& position) const {
     const std::string line = std::to_string(LineOf(position));
     const std::string column = std::to_string(ColumnOf(position));
-    return std::string(file) + (msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ");
+    return std::string(file) +
+           (msvc ? "(" + line + "," + column + "): " : ":" + line + ":" + column + ": ");
   }
 
   bool msvc;

@@ -264,8 +264,8 @@ void CheckFix(const Fix& fix, std::string_view text) {
   for (const TextEdit& edit : fix.edits) {
     if (edit.offset < after || edit.offset > text.size() ||
         edit.length > text.size() - edit.offset) {
-      Abort("fix \"%s\": an edit at %zu+%zu after %zu", fix.title.c_str(), edit.offset,
-            edit.length, after);
+      Abort("fix \"%s\": an edit at %zu+%zu after %zu", fix.title.c_str(), edit.offset, edit.length,
+            after);
     }
     after = edit.offset + edit.length;
   }

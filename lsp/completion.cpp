@@ -76,11 +76,12 @@ Place PlaceOf(const ScriptView& script, size_t offset) {
   Place place;
   place.inComment = script.model.InComment(offset);
   const std::vector<ScriptToken>& tokens = script.model.Tokens();
-  const auto counted = std::partition_point(tokens.begin(), tokens.end(), [&](const ScriptToken& t) {
-    const size_t end = t.span.offset + t.span.length;
-    return end < offset ||
-           (end == offset && !IsLetter(static_cast<unsigned char>(script.text[t.span.offset])));
-  });
+  const auto counted =
+      std::partition_point(tokens.begin(), tokens.end(), [&](const ScriptToken& t) {
+        const size_t end = t.span.offset + t.span.length;
+        return end < offset ||
+               (end == offset && !IsLetter(static_cast<unsigned char>(script.text[t.span.offset])));
+      });
   if (counted == tokens.begin()) return place;
   place.section = std::prev(counted)->section;
   place.before = std::prev(counted)->kind;

@@ -26,8 +26,9 @@ void CompilerErrors(const DiagnosticContext& context, CollectedDiagnostics& diag
                        {"message", group.error.message}};
     Json related = Json::array();
     for (const ShownMessage& note : group.notes) {
-      related.push_back({{"location", {{"uri", context.uri}, {"range", RangeOf(context, note.shown)}}},
-                         {"message", note.message}});
+      related.push_back(
+          {{"location", {{"uri", context.uri}, {"range", RangeOf(context, note.shown)}}},
+           {"message", note.message}});
     }
     if (!related.empty()) diagnostic["relatedInformation"] = std::move(related);
     diagnostics.published.push_back(std::move(diagnostic));
@@ -47,12 +48,11 @@ void Warnings(const DiagnosticContext& context, CollectedDiagnostics& diagnostic
     }
     --room;
     const Warning& warning = warnings[i];
-    diagnostics.published.push_back(
-        {{"range", RangeOf(context, {warning.offset, warning.length})},
-         {"severity", kWarning},
-         {"code", InfoOf(warning.kind).name},
-         {"source", "vetrasc"},
-         {"message", WarningMessage(warning, context.text)}});
+    diagnostics.published.push_back({{"range", RangeOf(context, {warning.offset, warning.length})},
+                                     {"severity", kWarning},
+                                     {"code", InfoOf(warning.kind).name},
+                                     {"source", "vetrasc"},
+                                     {"message", WarningMessage(warning, context.text)}});
     if (context.model != nullptr) {
       diagnostics.fixes.push_back(WarningFixes(warning, context.text, *context.model));
     }

@@ -12,9 +12,9 @@
 #include "format/compiled_file_reader.h"
 #include "format/compiled_format.h"
 #include "format/lister.h"
-#include "vocabulary/number_text.h"
 #include "vetrasc/compiler.h"
 #include "vetrasc/listing.h"
+#include "vocabulary/number_text.h"
 
 namespace vetrasc {
 namespace {
@@ -43,8 +43,8 @@ std::string Quoted(std::string_view text) {
 // {"line": L, "character": C}, the column in UTF-16 units as JavaScript
 // strings count them.
 std::string PositionJson(const SourcePosition& position) {
-  return "{\"line\":" + to_string(position.line) + ",\"character\":" +
-         to_string(position.utf16) + "}";
+  return "{\"line\":" + to_string(position.line) + ",\"character\":" + to_string(position.utf16) +
+         "}";
 }
 
 std::string RangeJson(SourcePositions& positions, TextSpan span) {

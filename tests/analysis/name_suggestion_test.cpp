@@ -19,23 +19,23 @@ TEST(NearestNameTest, InTheStatements) {
     bool caseOnly = false;
   };
   const Case cases[] = {
-      {"Sped", "Speed"},             // a letter dropped
-      {"Speeed", "Speed"},           // one added
-      {"Sepde", "Speed"},            // two swapped and one changed
-      {"speed", "Speed", true},      // parameters match case
+      {"Sped", "Speed"},         // a letter dropped
+      {"Speeed", "Speed"},       // one added
+      {"Sepde", "Speed"},        // two swapped and one changed
+      {"speed", "Speed", true},  // parameters match case
       {"SCROLL", "Scroll", true},
-      {"Tmie", "Time"},              // a built-in
+      {"Tmie", "Time"},  // a built-in
       {"Elapse", "Elapsed"},
-      {"Mta30", "Mat30"},            // a matrix register
-      {"Sinn", "Sin"},               // a function
+      {"Mta30", "Mat30"},  // a matrix register
+      {"Sinn", "Sin"},     // a function
       {"DegToRd", "DegToRad"},
-      {"End", "EndScript"},          // the start of the one name
-      {"Level", nullptr},            // the start of three
-      {"LevelOffsetW", nullptr},     // as near to X, Y and Z
-      {"foo", nullptr},              // near nothing
-      {"ab", nullptr},               // too short to say
+      {"End", "EndScript"},       // the start of the one name
+      {"Level", nullptr},         // the start of three
+      {"LevelOffsetW", nullptr},  // as near to X, Y and Z
+      {"foo", nullptr},           // near nothing
+      {"ab", nullptr},            // too short to say
       {"Spedometer", nullptr},
-      {"Speed", nullptr},            // a name already
+      {"Speed", nullptr},  // a name already
   };
   for (const Case& c : cases) {
     const std::optional<NameSuggestion> nearest = NearestName(c.word, names);

@@ -46,23 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<FixerCase>{
         {"Clean", h + "Mat00 = a;\nEndScript\n", h + "Mat00 = a;\nEndScript\n", {}},
         // Each ';' in turn, as the compiler meets them.
-        {"Semicolons", h + "Mat00 = a\nMat01 = a\nEndScript\n",
-         h + "Mat00 = a;\nMat01 = a;\nEndScript\n", {63, 73}},
+        {"Semicolons",
+         h + "Mat00 = a\nMat01 = a\nEndScript\n",
+         h + "Mat00 = a;\nMat01 = a;\nEndScript\n",
+         {63, 73}},
         // x = y; = 2; fails at the same token: no repair.
-        {"SemicolonThatRepairsNothing", h + "Mat00 = Mat01 = 2;\nEndScript\n",
-         h + "Mat00 = Mat01 = 2;\nEndScript\n", {}},
+        {"SemicolonThatRepairsNothing",
+         h + "Mat00 = Mat01 = 2;\nEndScript\n",
+         h + "Mat00 = Mat01 = 2;\nEndScript\n",
+         {}},
         // The ';' repairs the first error; the next has no fix that holds.
-        {"FirstErrorOnly", h + "Mat00 = a\nMat01 = b;\nEndScript\n",
-         h + "Mat00 = a;\nMat01 = b;\nEndScript\n", {63}},
-        {"Parentheses", h + "Mat00 = a < 1 + 2 < 3 - 4;\nEndScript\n",
-         h + "Mat00 = ((a < 1) + 2 < 3) - 4;\nEndScript\n", {62, 62}},
-        {"AfterEnd", h + "Mat00 = a;\nEndScript more\nand more\n",
-         h + "Mat00 = a;\nEndScript # more\n# and more\n", {75}},
+        {"FirstErrorOnly",
+         h + "Mat00 = a\nMat01 = b;\nEndScript\n",
+         h + "Mat00 = a;\nMat01 = b;\nEndScript\n",
+         {63}},
+        {"Parentheses",
+         h + "Mat00 = a < 1 + 2 < 3 - 4;\nEndScript\n",
+         h + "Mat00 = ((a < 1) + 2 < 3) - 4;\nEndScript\n",
+         {62, 62}},
+        {"AfterEnd",
+         h + "Mat00 = a;\nEndScript more\nand more\n",
+         h + "Mat00 = a;\nEndScript # more\n# and more\n",
+         {75}},
         // Not automatic: a guess at a name, a rename, another grouping.
         {"NoGuesses", h + "Mat3O = Sped;\nEndScript\n", h + "Mat3O = Sped;\nEndScript\n", {}},
         // What follows a NUL is not the script's, and stays.
-        {"AfterNul", h + "Mat00 = a\nEndScript\n" + std::string(1, '\0') + "x y",
-         h + "Mat00 = a;\nEndScript\n" + std::string(1, '\0') + "x y", {63}},
+        {"AfterNul",
+         h + "Mat00 = a\nEndScript\n" + std::string(1, '\0') + "x y",
+         h + "Mat00 = a;\nEndScript\n" + std::string(1, '\0') + "x y",
+         {63}},
     }),
     CaseName());
 

@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
          Script("my_speed, Unused", "Mat3O = my * _ * speed;\nfoo = 2;\nMattress = 3;\n"),
          Lines({"s.txt:6:1: error: Invalid variable found",
                 "s.txt:6:1: note: 'foo' is not a parameter, register or function",
-                "s.txt:6:1: note: Invalid token", "s.txt:6:1: note: Expected semicolon at end of line",
+                "s.txt:6:1: note: Invalid token",
+                "s.txt:6:1: note: Expected semicolon at end of line",
                 "s.txt:1:12: warning: 'my_speed' declares 3 parameters: 'my', '_', 'speed' "
                 "[-Wsplit-name]",
                 "s.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
@@ -205,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"CrLfLines", WithCrLf(Script("", "Mat00 = 1;\nfoo;\n")),
          Lines({"s.txt:6:1: error: Invalid variable found",
                 "s.txt:6:1: note: 'foo' is not a parameter, register or function",
-                "s.txt:6:1: note: Invalid token", "s.txt:6:1: note: Expected semicolon at end of line",
+                "s.txt:6:1: note: Invalid token",
+                "s.txt:6:1: note: Expected semicolon at end of line",
                 "1 error, 0 warnings in 1 file"})},
         // The text ends inside an expression: just past the last token.
         {"EndsAfterMinus", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = -\n\n",
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"EndsWithoutEndScript", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nx",
          Lines({"s.txt:5:1: error: Invalid variable found",
                 "s.txt:5:1: note: 'x' is not a parameter, register or function",
-                "s.txt:5:1: note: Invalid token", "s.txt:5:1: note: Expected semicolon at end of line",
+                "s.txt:5:1: note: Invalid token",
+                "s.txt:5:1: note: Expected semicolon at end of line",
                 "1 error, 0 warnings in 1 file"})},
         {"EmptyFile", "",
          Lines({"s.txt:1:1: error: Expected token ParamList",
@@ -248,14 +251,14 @@ TEST(CheckProgramTest, SeveralFilesInOrderWithOneSummary) {
   dir.WriteFile("bad.txt", kOneError);
   const RunResult result = RunCheck(dir.Path(), {"warn.txt", "clean.txt", "bad.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.out,
-      Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
-             "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-             "bad.txt:5:1: error: Invalid variable found",
-             "bad.txt:5:1: note: 'foo' is not a parameter, register or function",
-             "bad.txt:5:1: note: Invalid token", "bad.txt:5:1: note: Expected semicolon at end of line",
-             "1 error, 2 warnings in 3 files"}));
+  EXPECT_EQ(result.out,
+            Lines({"warn.txt:1:12: warning: parameter 'Unused' is never used [-Wunused-parameter]",
+                   "warn.txt:5:1: warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                   "bad.txt:5:1: error: Invalid variable found",
+                   "bad.txt:5:1: note: 'foo' is not a parameter, register or function",
+                   "bad.txt:5:1: note: Invalid token",
+                   "bad.txt:5:1: note: Expected semicolon at end of line",
+                   "1 error, 2 warnings in 3 files"}));
 }
 
 TEST(CheckProgramTest, FileNamesAsGiven) {
@@ -273,11 +276,11 @@ TEST(CheckProgramTest, FileNamesAsGiven) {
 TEST(CheckProgramTest, StandardInputAsDash) {
   const RunResult result = RunCheck(".", {"-"}, kOneError);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.out,
-      Lines({"-:5:1: error: Invalid variable found",
-             "-:5:1: note: 'foo' is not a parameter, register or function", "-:5:1: note: Invalid token",
-             "-:5:1: note: Expected semicolon at end of line", "1 error, 0 warnings in 1 file"}));
+  EXPECT_EQ(result.out,
+            Lines({"-:5:1: error: Invalid variable found",
+                   "-:5:1: note: 'foo' is not a parameter, register or function",
+                   "-:5:1: note: Invalid token", "-:5:1: note: Expected semicolon at end of line",
+                   "1 error, 0 warnings in 1 file"}));
 }
 
 TEST(CheckProgramTest, UnreadableFilesFailButTheRestAreChecked) {
@@ -301,13 +304,12 @@ TEST(CheckProgramTest, MsvcFormat) {
   dir.WriteFile("s.txt", Script("", "Mat3O = 1;\nfoo;\n"));
   const RunResult result = RunCheck(dir.Path(), {"--format=msvc", "s.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            Lines({"s.txt(6,1): error: Invalid variable found",
-                   "s.txt(6,1): note: 'foo' is not a parameter, register or function",
-                   "s.txt(6,1): note: Invalid token",
-                   "s.txt(6,1): note: Expected semicolon at end of line",
-                   "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
-                   "1 error, 1 warning in 1 file"}));
+  EXPECT_EQ(result.out, Lines({"s.txt(6,1): error: Invalid variable found",
+                               "s.txt(6,1): note: 'foo' is not a parameter, register or function",
+                               "s.txt(6,1): note: Invalid token",
+                               "s.txt(6,1): note: Expected semicolon at end of line",
+                               "s.txt(5,1): warning: 'Mat3O' names Mat03 [-Wmatrix-name]",
+                               "1 error, 1 warning in 1 file"}));
 }
 
 using Json = nlohmann::json;
@@ -326,8 +328,8 @@ TEST(CheckProgramTest, JsonFormatIsOneDocument) {
   const Json document = Json::parse(result.out);
   const auto at = [](const char* severity, const char* role, int line, int column, int offset,
                      int length, const char* message) {
-    return Json{{"severity", severity}, {"role", role},     {"line", line},
-                {"column", column},     {"offset", offset}, {"length", length},
+    return Json{{"severity", severity}, {"role", role},          {"line", line},
+                {"column", column},     {"offset", offset},      {"length", length},
                 {"shownLine", line},    {"shownColumn", column}, {"message", message}};
   };
   Json missing = at("error", "error", 6, 1, 63, 9, "Expected semicolon at end of line");
@@ -533,10 +535,10 @@ TEST(CheckProgramTest, FixDryRunPrintsADiff) {
   dir.WriteFile("s.txt", kFixable);
   const RunResult result = RunCheck(dir.Path(), {"--fix", "--dry-run", "s.txt"});
   EXPECT_EQ(result.status, 0);
-  const std::string hunk = Lines({"@@ -2,7 +2,7 @@", " Input UV;", " Output TexCoord2;",
-                                  " BeginScript", "-Mat00 = Time", "-Mat01 = Time < 1 + 2;",
-                                  "-Mat02 = Time", "+Mat00 = Time;", "+Mat01 = (Time < 1) + 2;",
-                                  "+Mat02 = Time;", " EndScript"});
+  const std::string hunk =
+      Lines({"@@ -2,7 +2,7 @@", " Input UV;", " Output TexCoord2;", " BeginScript", "-Mat00 = Time",
+             "-Mat01 = Time < 1 + 2;", "-Mat02 = Time", "+Mat00 = Time;",
+             "+Mat01 = (Time < 1) + 2;", "+Mat02 = Time;", " EndScript"});
   EXPECT_EQ(result.out, Lines({"--- s.txt", "+++ s.txt"}) + hunk);
   EXPECT_EQ(dir.ReadFile("s.txt"), kFixable);
   EXPECT_EQ(RunCheck(".", {"--fix", "--dry-run", "-"}, kFixable).out,

@@ -91,21 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<FixCase>{
         {"MissingSemicolon", kHead + "Mat30 = Time * Speed\nMat31 = Time;\nEndScript\n",
          "Insert ';'", kHead + "Mat30 = Time * Speed;\nMat31 = Time;\nEndScript\n", true},
-        {"MissingSemicolonInTheHeader", "UserParams;\nInput UV\nOutput TexCoord2;\nBeginScript\n"
+        {"MissingSemicolonInTheHeader",
+         "UserParams;\nInput UV\nOutput TexCoord2;\nBeginScript\n"
          "Mat00 = 1;\nEndScript\n",
-         "Insert ';'", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = 1;\n"
-         "EndScript\n", true},
+         "Insert ';'",
+         "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nMat00 = 1;\n"
+         "EndScript\n",
+         true},
         {"UnclosedParenthesis", kHead + "Mat30 = Sin(Time * Speed;\nEndScript\n", "Insert ')'",
          kHead + "Mat30 = Sin(Time * Speed);\nEndScript\n", true},
-        {"MisspeltParameter", kHead + "Mat30 = Time * Sped;\nEndScript\n",
-         "Replace with 'Speed'", kHead + "Mat30 = Time * Speed;\nEndScript\n", true},
+        {"MisspeltParameter", kHead + "Mat30 = Time * Sped;\nEndScript\n", "Replace with 'Speed'",
+         kHead + "Mat30 = Time * Speed;\nEndScript\n", true},
         {"ParameterInTheWrongCase", kHead + "Mat30 = Time * speed;\nEndScript\n",
          "Replace with 'Speed'", kHead + "Mat30 = Time * Speed;\nEndScript\n", true},
         {"MisspeltFunction", kHead + "Mat30 = Sinn(Speed);\nEndScript\n", "Replace with 'Sin'",
          kHead + "Mat30 = Sin(Speed);\nEndScript\n", true},
         {"EndForEndScript", kHead + "Mat30 = Speed;\nEnd\n", "Replace with 'EndScript'",
          kHead + "Mat30 = Speed;\nEndScript\n", true},
-        {"MisspeltInputSource", "UserParams;\nInput UVV;\nOutput TexCoord2;\nBeginScript\nEndScript\n",
+        {"MisspeltInputSource",
+         "UserParams;\nInput UVV;\nOutput TexCoord2;\nBeginScript\nEndScript\n",
          "Replace with 'UV'", "UserParams;\nInput UV;\nOutput TexCoord2;\nBeginScript\nEndScript\n",
          true},
         {"ComparisonAsItGroups", kHead + "Mat30 = Speed < 1 + 2;\nEndScript\n",
@@ -113,21 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
          kHead + "Mat30 = (Speed < 1) + 2;\nEndScript\n", true},
         {"ComparisonTheOtherWay", kHead + "Mat30 = Speed * 2 > Time - 1;\nEndScript\n",
          "Write a > (b - c)", kHead + "Mat30 = Speed * 2 > (Time - 1);\nEndScript\n", true},
-        {"SplitName", "UserParams my_speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
+        {"SplitName",
+         "UserParams my_speed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
          "Mat30 = Time * my_speed;\nEndScript\n",
          "Rename 'my_speed' to 'mySpeed'",
          "UserParams mySpeed;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
-         "Mat30 = Time * mySpeed;\nEndScript\n", true},
-        {"HiddenByABuiltin", "UserParams time;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
+         "Mat30 = Time * mySpeed;\nEndScript\n",
+         true},
+        {"HiddenByABuiltin",
+         "UserParams time;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
          "Mat30 = Time * time;\nEndScript\n",
          "Rename 'time' to 'userTime'",
          "UserParams userTime;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
-         "Mat30 = Time * userTime;\nEndScript\n", true},
-        {"HidingAFunction", "UserParams Sin;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
+         "Mat30 = Time * userTime;\nEndScript\n",
+         true},
+        {"HidingAFunction",
+         "UserParams Sin;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
          "Mat30 = Sin * sin(Time);\nEndScript\n",
          "Rename 'Sin' to 'userSin'",
          "UserParams userSin;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
-         "Mat30 = userSin * sin(Time);\nEndScript\n", true},
+         "Mat30 = userSin * sin(Time);\nEndScript\n",
+         true},
         {"AfterEndCommentedOut", kHead + "Mat30 = Speed;\nEndScript junk\nmore ; (\n# kept\n",
          "Comment out the text after EndScript",
          kHead + "Mat30 = Speed;\nEndScript # junk\n# more ; (\n# kept\n", true},
@@ -183,9 +193,9 @@ TEST(CodeActionTest, EditsAreForTheirVersion) {
 }
 
 Json Rename(LspSession& session, Position at, const std::string& name) {
-  return session.Request("textDocument/rename", {{"textDocument", {{"uri", kUri}}},
-                                                 {"position", PositionJson(at)},
-                                                 {"newName", name}});
+  return session.Request(
+      "textDocument/rename",
+      {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(at)}, {"newName", name}});
 }
 
 TEST(RenameTest, DeclarationAndEveryUse) {
@@ -206,8 +216,9 @@ TEST(RenameTest, DeclarationAndEveryUse) {
 TEST(RenameTest, RefusedWithAReason) {
   LspSession session;
   session.Initialize();
-  session.Open("UserParams Speed, Scale;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
-               "Mat30 = Time * Speed * Scale;\nEndScript\n");
+  session.Open(
+      "UserParams Speed, Scale;\nInput UV;\nOutput TexCoord2;\nBeginScript\n"
+      "Mat30 = Time * Speed * Scale;\nEndScript\n");
   struct Case {
     std::string name;
     std::string says;
@@ -235,9 +246,9 @@ TEST(RenameTest, RefusedWithAReason) {
   }
   // Not a parameter: a built-in, a keyword, a blank.
   for (const Position at : {Position{4, 9}, Position{1, 2}, Position{4, 5}}) {
-    const Json prepared = session.Request(
-        "textDocument/prepareRename",
-        {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(at)}});
+    const Json prepared =
+        session.Request("textDocument/prepareRename",
+                        {{"textDocument", {{"uri", kUri}}}, {"position", PositionJson(at)}});
     EXPECT_EQ(prepared.value("error", Json::object()).value("code", 0), kRequestFailed)
         << prepared.dump();
   }

@@ -10,8 +10,8 @@
 #include "lsp/diagnostics.h"
 #include "tests/lsp/lsp_session.h"
 #include "tests/lsp/random_edits.h"
-#include "vetrasc/compiler.h"
 #include "tests/support/file_contents.h"
+#include "vetrasc/compiler.h"
 
 namespace vetrasc::lsp {
 namespace {
@@ -67,8 +67,8 @@ TEST(ServerTest, NegotiatesPositionEncoding) {
 // One level deeper than a message may nest, and as many brackets where they
 // do not nest.
 const std::string kDeepArray = std::string(kMaxJsonNesting + 1, '[') + "]";
-const std::string kBracketsInString = "{\"jsonrpc\":\"2.0\",\"method\":\"\\\"" +
-                                      std::string(kMaxJsonNesting + 1, '[') + "\"}";
+const std::string kBracketsInString =
+    "{\"jsonrpc\":\"2.0\",\"method\":\"\\\"" + std::string(kMaxJsonNesting + 1, '[') + "\"}";
 
 TEST(ServerTest, MalformedMessages) {
   struct Case {
@@ -197,12 +197,14 @@ TEST(ServerTest, DiagnosticsAndTheirRanges) {
       {"after a wide character, in UTF-16 units",
        header + "# \xF0\x9F\x98\x80\nMat00 = \xF0\x9F\x98\x80 + Mat44;\nEndScript\n",
        PositionEncoding::Utf16,
-       {"5:8-10 Invalid variable found", "  5:8-10 '\\xF0' is not a parameter, register or function",
+       {"5:8-10 Invalid variable found",
+        "  5:8-10 '\\xF0' is not a parameter, register or function",
         "  5:8-10 Expected semicolon at end of line"}},
       {"the same in bytes",
        header + "# \xF0\x9F\x98\x80\nMat00 = \xF0\x9F\x98\x80 + Mat44;\nEndScript\n",
        PositionEncoding::Utf8,
-       {"5:8-12 Invalid variable found", "  5:8-12 '\\xF0' is not a parameter, register or function",
+       {"5:8-12 Invalid variable found",
+        "  5:8-12 '\\xF0' is not a parameter, register or function",
         "  5:8-12 Expected semicolon at end of line"}},
       {"carriage returns",
        "UserParams;\r\nInput UV;\r\nOutput TexCoord2\r\nBeginScript\r\n",
@@ -320,9 +322,20 @@ TEST(ServerTest, ChangesRepublishAndCloseClears) {
 // Random edits to a script whose lines end in every way give, after each
 // didChange, the diagnostics and tokens that opening the text they make gives.
 TEST(ServerTest, RandomEditsPublishWhatAFreshOpenDoes) {
-  const std::vector<std::string> pieces = {
-      "Mat00 = a", " + ", "(", ")", ";", "Time", "a", "\n", "\r", "\r\n", "# c",
-      "\xC3\xA9", "\xF0\x9F\x98\x80", "EndScript"};
+  const std::vector<std::string> pieces = {"Mat00 = a",
+                                           " + ",
+                                           "(",
+                                           ")",
+                                           ";",
+                                           "Time",
+                                           "a",
+                                           "\n",
+                                           "\r",
+                                           "\r\n",
+                                           "# c",
+                                           "\xC3\xA9",
+                                           "\xF0\x9F\x98\x80",
+                                           "EndScript"};
   const std::string first =
       "UserParams a;\rInput UV;\r\nOutput TexCoord2;\nBeginScript\rMat30 = a;\rEndScript\r";
   RandomEditor editor(first, pieces, PositionEncoding::Utf16, 17);
@@ -332,8 +345,7 @@ TEST(ServerTest, RandomEditsPublishWhatAFreshOpenDoes) {
   for (int version = 2; version < 400; ++version) {
     const Json change = {{"textDocument", {{"uri", kUri}, {"version", version}}},
                          {"contentChanges", ContentChanges(editor.NextBatch())}};
-    const Json published =
-        PublishedDiagnostics(edited.Notify("textDocument/didChange", change));
+    const Json published = PublishedDiagnostics(edited.Notify("textDocument/didChange", change));
     LspSession fresh;
     fresh.Initialize();
     ASSERT_EQ(published, fresh.Open(editor.Text())) << "version " << version;

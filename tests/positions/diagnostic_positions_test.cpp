@@ -117,7 +117,8 @@ Json ProtocolPosition(const SourcePosition& position, ColumnUnit unit) {
 }
 
 Json ProtocolRange(const SourceRange& range, ColumnUnit unit) {
-  return {{"start", ProtocolPosition(range.start, unit)}, {"end", ProtocolPosition(range.end, unit)}};
+  return {{"start", ProtocolPosition(range.start, unit)},
+          {"end", ProtocolPosition(range.end, unit)}};
 }
 
 // vetrasc's "Line N" counts the line feeds before the diagnostic's offset.
@@ -161,18 +162,17 @@ void ExpectSamePositions(const Script& script, const Json& checked) {
   const Json playground = PlaygroundDiagnostics(script.text);
   const Json& reported = checked["diagnostics"];
   ASSERT_EQ(reported.size(), errors.size() + result.warnings.size());
-  const size_t published = std::min(errors.size() + result.warnings.size(),
-                                    lsp::kMaxPublishedDiagnostics);
+  const size_t published =
+      std::min(errors.size() + result.warnings.size(), lsp::kMaxPublishedDiagnostics);
   ASSERT_EQ(utf16.size(), published);
   SourcePositions positions(script.text);
   size_t compilerMessages = 0;
   for (size_t i = 0; i < reported.size(); ++i) {
     SCOPED_TRACE("diagnostic " + std::to_string(i));
     const bool error = i < errors.size();
-    const TextSpan token =
-        error ? errors[i].token
-              : TextSpan{result.warnings[i - errors.size()].offset,
-                         result.warnings[i - errors.size()].length};
+    const TextSpan token = error ? errors[i].token
+                                 : TextSpan{result.warnings[i - errors.size()].offset,
+                                            result.warnings[i - errors.size()].length};
     const TextSpan shown = error ? errors[i].shown : token;
     const SourceRange range = positions.Span(token.offset, token.length);
     const SourceRange shownRange = positions.Span(shown.offset, shown.length);

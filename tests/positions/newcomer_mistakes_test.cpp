@@ -97,12 +97,14 @@ const std::string kParams = "Speed";
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, NewcomerTest,
     testing::ValuesIn(std::vector<Mistake>{
-        {"MissingSemicolon", Script(kParams, "Mat30 = Time * Speed\nMat31 = Time;\n"),
+        {"MissingSemicolon",
+         Script(kParams, "Mat30 = Time * Speed\nMat31 = Time;\n"),
          Lines({"s.txt:5:21: error: Expected semicolon at end of line",
                 "1 error, 0 warnings in 1 file"}),
          {"error 4:20-4:20 Expected semicolon at end of line"},
          true},
-        {"MissingSemicolonBeforeEndScript", Script(kParams, "Mat30 = Time * Speed\n"),
+        {"MissingSemicolonBeforeEndScript",
+         Script(kParams, "Mat30 = Time * Speed\n"),
          Lines({"s.txt:5:21: error: Expected semicolon at end of line",
                 "1 error, 0 warnings in 1 file"}),
          {"error 4:20-4:20 Expected semicolon at end of line"},
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
           "  1:0-1:5 'ParamList' is the keyword UserParams: UserParams Var1, Var2, ...;",
           "  1:0-1:5 the list of parameters ends with ';' before 'Input'"},
          true},
-        {"UnknownName", Script(kParams, "Mat30 = Time * Sped;\n"),
+        {"UnknownName",
+         Script(kParams, "Mat30 = Time * Sped;\n"),
          Lines({"s.txt:5:16: error: Invalid variable found",
                 "s.txt:5:16: note: 'Sped' is not a parameter, register or function; did you "
                 "mean 'Speed'?",
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
           "  4:15-4:19 'Sped' is not a parameter, register or function; did you mean 'Speed'?",
           "  4:15-4:19 Expected semicolon at end of line"},
          false},
-        {"MisspeltBuiltin", Script(kParams, "Mat30 = Tmie * Speed;\n"),
+        {"MisspeltBuiltin",
+         Script(kParams, "Mat30 = Tmie * Speed;\n"),
          Lines({"s.txt:5:9: error: Invalid variable found",
                 "s.txt:5:9: note: 'Tmie' is not a parameter, register or function; did you mean "
                 "'Time'?",
@@ -140,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
           "  4:8-4:12 'Tmie' is not a parameter, register or function; did you mean 'Time'?",
           "  4:8-4:12 Expected semicolon at end of line"},
          false},
-        {"ParameterInTheWrongCase", Script(kParams, "Mat30 = Time * speed;\n"),
+        {"ParameterInTheWrongCase",
+         Script(kParams, "Mat30 = Time * speed;\n"),
          Lines({"s.txt:5:16: error: Invalid variable found",
                 "s.txt:5:16: note: 'speed' is not a parameter, register or function; did you "
                 "mean 'Speed'? (parameter names are case-sensitive)",
@@ -156,13 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
          Lines({"s.txt:6:1: error: Invalid variable found",
                 "s.txt:6:1: note: 'End' is not a parameter, register or function; did you mean "
                 "'EndScript'?",
-                "s.txt:6:1: note: Invalid token", "s.txt:6:1: note: Expected semicolon at end of line",
+                "s.txt:6:1: note: Invalid token",
+                "s.txt:6:1: note: Expected semicolon at end of line",
                 "1 error, 0 warnings in 1 file"}),
          {"error 5:0-5:3 Invalid variable found",
           "  5:0-5:3 'End' is not a parameter, register or function; did you mean 'EndScript'?",
           "  5:0-5:3 Invalid token", "  5:0-5:3 Expected semicolon at end of line"},
          false},
-        {"NoFirstLine", "Input UV;\nOutput TexCoord2;\nBeginScript\nMat30 = Time;\nEndScript\n",
+        {"NoFirstLine",
+         "Input UV;\nOutput TexCoord2;\nBeginScript\nMat30 = Time;\nEndScript\n",
          Lines({"s.txt:1:1: error: Expected token ParamList",
                 "s.txt:1:1: note: 'ParamList' is the keyword UserParams, which starts every script",
                 "s.txt:1:1: note: the sections come in the order UserParams, Input, Output, "
@@ -176,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         // No comma is needed between parameters: nothing to say.
         {"MissingComma", Script("Speed Scale", "Mat30 = Time * Speed * Scale;\n"), "", {}, true},
         {"SectionOutOfOrder",
-         "UserParams Speed;\nOutput TexCoord2;\nInput UV;\nBeginScript\nMat30 = Speed;\nEndScript\n",
+         "UserParams Speed;\nOutput TexCoord2;\nInput UV;\nBeginScript\nMat30 = "
+         "Speed;\nEndScript\n",
          Lines({"s.txt:1:18: error: Expected token Input",
                 "s.txt:2:1: note: the sections come in the order UserParams, Input, Output, "
                 "BeginScript, EndScript",
@@ -185,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
           "  1:0-1:6 the sections come in the order UserParams, Input, Output, BeginScript, "
           "EndScript"},
          false},
-        {"UnclosedParenthesis", Script(kParams, "Mat30 = Sin(Time * Speed;\n"),
+        {"UnclosedParenthesis",
+         Script(kParams, "Mat30 = Sin(Time * Speed;\n"),
          Lines({"s.txt:5:25: error: Unable to find matching parenthesis before end of line",
                 "1 error, 0 warnings in 1 file"}),
          {"error 4:24-4:24 Unable to find matching parenthesis before end of line"},
@@ -208,13 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
           "TexCoord4Proj"},
          false},
         // Warnings whose fixes keep the compiled file.
-        {"ComparisonFirst", Script(kParams, "Mat30 = Speed < 1 + 2;\n"),
+        {"ComparisonFirst",
+         Script(kParams, "Mat30 = Speed < 1 + 2;\n"),
          Lines({"s.txt:5:19: warning: '+' applies to the result of '<': a < b + c groups as "
                 "(a < b) + c [-Wcomparison-precedence]",
                 "0 errors, 1 warning in 1 file"}),
          {"warning 4:18-4:19 '+' applies to the result of '<': a < b + c groups as (a < b) + c"},
          true},
-        {"TextAfterEndScript", Script(kParams, "Mat30 = Speed;\n") + "notes for later\n",
+        {"TextAfterEndScript",
+         Script(kParams, "Mat30 = Speed;\n") + "notes for later\n",
          Lines({"s.txt:7:1: warning: text after EndScript is ignored [-Wafter-end]",
                 "0 errors, 1 warning in 1 file"}),
          {"warning 6:0-6:5 text after EndScript is ignored"},
