@@ -36,7 +36,9 @@ TEST_P(ScriptFixerTest, KeepsTheFixesThatHold) {
   EXPECT_EQ(offsets, c.offsets);
   // A warning's fix keeps the bytes.
   const CompileResult before = Compile(c.text);
-  if (before.succeeded) EXPECT_EQ(Compile(fixed.text).bytes, before.bytes);
+  if (before.succeeded) {
+    EXPECT_EQ(Compile(fixed.text).bytes, before.bytes);
+  }
 }
 
 const std::string h = kHeader;

@@ -89,7 +89,9 @@ TEST_P(NewcomerTest, CheckServerAndFix) {
   Check(dir, true);
   const std::string fixed = dir.ReadFile("s.txt").value_or("");
   EXPECT_EQ(Compile(fixed).succeeded, m.fixedCompiles) << fixed;
-  if (!m.fixedCompiles) EXPECT_EQ(fixed, m.script);
+  if (!m.fixedCompiles) {
+    EXPECT_EQ(fixed, m.script);
+  }
 }
 
 const std::string kParams = "Speed";
